@@ -1,0 +1,7 @@
+#include "competition/competition_state.h"
+
+namespace mv {
+
+Competition competition;
+
+}  // namespace mv

@@ -1,0 +1,2 @@
+// The program entry: Malvetrin reads no arguments.
+int main() { return 0; }

@@ -1,0 +1,1 @@
+// Placeholder for a subsystem whose code has not arrived yet.

@@ -1,0 +1,89 @@
+// The headless backend: the screen without a terminal, for tests.
+//
+// Keys are scripted as KeyCodes; the backend hands them to the program as the bytes an xterm
+// sends, so they pass through the same key decoder as in the terminal. Each key arrives when
+// the program next waits for one, except keys typed ahead, which a flushing read discards.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+
+namespace mv {
+
+// Thrown by the headless backend when the program waits for a key the script does not have.
+struct HeadlessInputExhausted {};
+
+// Thrown by the exit handler of a HeadlessSession instead of ending the test process.
+struct ProgramEnded {
+    int exit_code;
+};
+
+// The bytes an xterm sends for a key (UTF-8 for characters of code page 437 above 127).
+std::string terminal_bytes_of(KeyCode key);
+
+class HeadlessBackend final : public Backend {
+public:
+    // Keys pressed one after the other, each when the program next waits.
+    void press(KeyCode key);
+    void press(std::initializer_list<KeyCode> keys);
+    // Every byte of a code page 437 text as one key press.
+    void press_text(const char* text);
+    // Raw bytes arriving together as one burst (a terminal sequence, pasted text).
+    void press_bytes(const std::string& bytes);
+    // Keys already typed before the next read; a read_key_flush discards them.
+    void type_ahead(KeyCode key);
+    bool keys_left() const;
+
+    // The code page 437 characters of a row, all 80 of them.
+    std::string row_text(int row) const;
+    std::string text_at(int row, int col, int length) const;
+    int attr_at(int row, int col) const;
+    int bells() const { return m_bells; }
+    int flushes() const { return m_flushes; }
+    int suspends() const { return m_suspends; }
+
+    void flush(const Screen& screen) override;
+    int read_byte(int timeout_ms) override;
+    std::int64_t now_ms() override { return m_clock_ms; }
+    void discard_input() override;
+    void bell() override { ++m_bells; }
+    void suspend() override { ++m_suspends; }
+    void resume() override {}
+
+private:
+    struct Burst {
+        std::string bytes;
+        bool typed_ahead = false;
+    };
+    std::deque<Burst> m_bursts;
+    std::size_t m_offset = 0;  // bytes of the front burst already delivered
+    bool m_in_burst = false;   // the front burst has started arriving
+    std::int64_t m_clock_ms = 0;
+    int m_bells = 0;
+    int m_flushes = 0;
+    int m_suspends = 0;
+};
+
+// Installs a fresh headless backend, a clear screen, and an exit handler that throws
+// ProgramEnded; puts the previous backend back at the end of the scope.
+class HeadlessSession {
+public:
+    HeadlessSession();
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+    HeadlessBackend& keys() { return m_backend; }
+    HeadlessBackend& screen() { return m_backend; }
+
+private:
+    HeadlessBackend m_backend;
+    Backend* m_previous;
+};
+
+}  // namespace mv
