@@ -1,0 +1,19 @@
+// The program frame: start, the main menu loop, the end and the deletion of all results.
+#pragma once
+
+namespace mv {
+
+// The whole run after the terminal is set up: remembers the start directory, sets the
+// defaults and runs the main menu until the user ends the program through confirm_end.
+void run_program();
+
+// The main menu loop; returns when the user has confirmed the end.
+void main_menu();
+
+// "BEENDEN des Programms": true when the user pressed E (the start directory is current
+// again), false when the main menu goes on.
+bool confirm_end();
+
+void delete_results();
+
+}  // namespace mv

@@ -1,1 +1,0 @@
-// Placeholder for a subsystem whose code has not arrived yet.
