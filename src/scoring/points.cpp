@@ -1,0 +1,2 @@
+// Points of the five disciplines.
+namespace mv {}
