@@ -1,0 +1,25 @@
+// Points of the five disciplines and the total (Part 2.1). They read the competition state
+// (rating basis, category_counts, discipline_off) and change nothing.
+//
+// Decisions left open by the specification:
+// - A participant in CATEGORY_NONE has no rating basis: swimming, fencing, shooting and
+//   running give 0; riding gives riding_points as typed (0 if riding is switched off).
+// - Overflow: every formula is computed in 64-bit arithmetic, then a value below 0 gives 0
+//   and a value above 32767 gives 32767. The total is summed in 32 bits and saturated to
+//   [-32768, 32767] (riding points may be negative).
+#pragma once
+
+#include <cstdint>
+
+#include "competition/participant.h"
+
+namespace mv {
+
+std::int16_t swim_points(const Participant& participant);
+std::int16_t fencing_points(const Participant& participant);
+std::int16_t shooting_points(const Participant& participant);
+std::int16_t riding_points_of(const Participant& participant);
+std::int16_t run_points(const Participant& participant);
+std::int16_t total_points(const Participant& participant);
+
+}  // namespace mv
