@@ -1,8 +1,15 @@
 #include "output/output_menu.h"
 
+#include "competition/heading.h"
+#include "screen/keyboard.h"
+
 namespace mv {
 
-// Placeholder until the screen is built.
-int output_menu() { return 0; }
+// Stands in for the output menu until its lists exist: the heading and a key.
+int output_menu() {
+    show_heading("\n    Ausgabe der Listen ");
+    read_key();
+    return 0;
+}
 
 }  // namespace mv

@@ -1,0 +1,165 @@
+#include "competition/main_menu.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "competition/competition_state.h"
+#include "competition/defaults.h"
+#include "competition/heading.h"
+#include "datafile/file_menu.h"
+#include "entry/participant_entry.h"
+#include "entry/rating_basis_entry.h"
+#include "entry/results_entry.h"
+#include "output/output_menu.h"
+#include "screen/code_page.h"
+#include "screen/keyboard.h"
+#include "screen/menu.h"
+#include "screen/os_services.h"
+#include "screen/screen.h"
+
+namespace mv {
+namespace {
+
+constexpr int ITEM_COUNT = 7;
+constexpr int ITEM_WIDTH = 40;
+constexpr int ITEM_END = 5;
+
+// Item texts and the item highlighted when the item's screen returns.
+struct MainItem {
+    const char* text;
+    int next;
+};
+
+const std::array<MainItem, ITEM_COUNT> main_items = {{
+    {" Dateiverwaltung (Laden/Speichern) ", 1},
+    {" Eingabe der Bewertungsgrundlage   ", 2},
+    {" Eingabe der Teilnehmer            ", 3},
+    {" Eingabe der Ergebnisse            ", 0},
+    {" Ausgabe                           ", 0},
+    {"            E N D E                ", 0},
+    {" Löschen der Ergebnisse            "_cp, 6},
+}};
+
+// The items as menu_select wants them: slots of 40 bytes, the rest of each slot zero.
+const char* menu_slots() {
+    static const auto slots = [] {
+        std::array<char, ITEM_COUNT * ITEM_WIDTH> block{};
+        for (std::size_t i = 0; i < main_items.size(); ++i) {
+            std::strncpy(&block[i * ITEM_WIDTH], main_items[i].text, ITEM_WIDTH - 1);
+        }
+        return block;
+    }();
+    return slots.data();
+}
+
+void show_title_screen() {
+    show_heading("\n  Malvetrin");
+    console_print("%24sVersion %3.2lf", "", PROGRAM_VERSION);
+    console_print("\n\n  Datei : %s", competition.data_file_name);
+}
+
+// A line of the end question's frame: left corner or edge, 60 times fill, right one.
+void write_frame_line(const char* left, const char* fill, const char* right) {
+    write_text_attr(left, attr_blink);
+    for (int i = 0; i < 60; ++i) write_text_attr(fill, attr_blink);
+    write_text_attr(right, attr_blink);
+    write_text("\n");
+}
+
+// Runs the screen of a main menu item; false only when the user ended the program.
+bool run_item(int item) {
+    switch (item) {
+    case 0:
+        file_menu();
+        break;
+    case 1:
+        rating_basis_entry();
+        break;
+    case 2:
+        participant_entry();
+        break;
+    case 3:
+        results_entry();
+        break;
+    case 4:
+        output_menu();
+        break;
+    case ITEM_END:
+        return !confirm_end();
+    default:
+        delete_results();
+        break;
+    }
+    return true;
+}
+
+}  // namespace
+
+void run_program() {
+    // An unreadable start directory leaves it empty; the return to it at the end then does nothing.
+    get_cwd(competition.start_directory, 77);
+    std::memcpy(competition.working_directory, competition.start_directory, sizeof competition.working_directory);
+    set_defaults();
+    main_menu();
+}
+
+void main_menu() {
+    int highlighted = 0;
+    for (;;) {
+        show_title_screen();
+        int choice = menu_select(6, 10, 2, ITEM_WIDTH, ITEM_COUNT, highlighted, menu_slots());
+        if (choice < 0) {
+            highlighted = ITEM_END;
+            continue;
+        }
+        clear_screen();
+        if (!run_item(choice)) return;
+        highlighted = main_items[static_cast<std::size_t>(choice)].next;
+    }
+}
+
+bool confirm_end() {
+    show_heading("\n    BEENDEN des Programms\n\n\n");
+    write_frame_line("╔"_cp, "═"_cp, "╗"_cp);
+    write_text_attr("║"_cp, attr_blink);
+    write_text("  Wirklich beenden, sind den die Daten schon gespeichert ?  ");
+    write_text_attr("║"_cp, attr_blink);
+    write_text("\n");
+    write_frame_line("╚"_cp, "═"_cp, "╝"_cp);
+    write_text("\n\n         Zum Beenden die Taste 'E' betätigen : "_cp);
+
+    KeyCode key = read_key();
+    if (key != 'E' && key != 'e') return false;
+    // Nothing is saved; a failing return to the start directory does not keep the program alive.
+    char drive = competition.start_directory[0];
+    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+    if (drive >= 'A' && drive <= 'Z') select_drive(drive - 'A' + 1);
+    change_dir(competition.start_directory);
+    return true;
+}
+
+void delete_results() {
+    show_heading("\n    Löschen der Ergebnisse "_cp);
+    write_text_attr("\n\n Wollen sie die Ergebnisse wirklich löschen ?"_cp, attr_blink);
+    write_text("\n (Die Namen der Teilnehmer bleiben erhalten)");
+    write_text("\n\n\n\nZum Löschen geben Sie bitte <L> ein : "_cp);
+    if (read_key() != 'L') return;
+
+    competition.data_file_name[0] = '\0';
+    int count = std::min<int>(competition.participant_count, static_cast<int>(competition.participants.size()));
+    for (int i = 0; i < count; ++i) {
+        Participant& p = participant(i);
+        // The best time takes the larger of the two values.
+        if (p.run_time > p.best_run_time) p.best_run_time = static_cast<std::int32_t>(p.run_time);
+        p.run_time = 0;
+        p.swim_time = 0;
+        p.ride_time = 0;
+        p.shooting_rings = 0;
+        p.fencing_wins = 0;
+        p.riding_points = 0;
+    }
+    set_defaults();
+}
+
+}  // namespace mv
