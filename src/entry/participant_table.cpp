@@ -1,6 +1,7 @@
 #include "entry/participant_table.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "competition/competition_state.h"
 #include "screen/keyboard.h"
@@ -13,10 +14,18 @@ std::int32_t participant_allocation_limit = 32767;
 
 namespace {
 
-// Grows the table to records entries, zero-filled; false when the memory cannot be had.
+inline constexpr std::int32_t FIRST_TABLE_SPARE = 5;
+
+// Grows the table to records entries, keeping the old ones and zero-filling the new ones;
+// false when the memory cannot be had, and the table is then as it was.
 bool grow_table(std::int32_t records) {
     if (records > participant_allocation_limit) return false;
-    competition.participants.resize(static_cast<std::size_t>(records), Participant{});
+    try {
+        competition.participants.resize(static_cast<std::size_t>(records), Participant{});
+    } catch (const std::bad_alloc&) {
+        // resize gives the strong guarantee: the old records are still there.
+        return false;
+    }
     competition.capacity = static_cast<std::int16_t>(records);
     return true;
 }
@@ -32,12 +41,13 @@ int ensure_capacity() {
 
     bool ok = true;
     if (c.participants.empty()) {
-        ok = grow_table(count + 5 > 32767 ? 32767 : count + 5);
+        std::int32_t first = count + FIRST_TABLE_SPARE;
+        ok = grow_table(first > 32767 ? 32767 : first);
     }
     if (ok && c.capacity < count) ok = grow_table(count);
     if (ok) return 0;
 
-    // The old table is untouched: a failed growth changes nothing.
+    // A failed growth leaves the old table as it was; only the count must fit it again.
     c.participant_count = c.capacity;
     write_text("\nNicht genug Speicher\n");
     read_key();

@@ -3,6 +3,8 @@
 
 namespace mv {
 
+// The whole screen; the fencers of a category follow its size unless a different number was
+// typed.
 void rating_basis_entry();
 
 }  // namespace mv

@@ -3,6 +3,13 @@
 
 namespace mv {
 
+// The whole screen. Returns 0 when there are no participants (nothing is shown), otherwise
+// the table editor's result.
 int results_entry();
+
+// Warns about every pair of participants whose first names and surnames are the same after
+// normalise_name, at most 51 times, and waits for a key when it warned. Changes no data.
+// Returns the number of warnings printed.
+int check_duplicate_names();
 
 }  // namespace mv
