@@ -1,0 +1,386 @@
+#include "datafile/data_file.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "entry/participant_table.h"
+
+namespace mv {
+
+WriteFunction data_file_write = ::write;
+
+namespace {
+
+constexpr double FIRST_VERSION_WITH_FENCING = 1.2;  // also the first with 92-byte records
+constexpr double FIRST_VERSION_WITH_PAGE_SIZES = 2.0;
+// The settings after the records up to shooting_points_per_ring, present in every version.
+constexpr std::size_t BASIC_TAIL_SIZE = 220;
+constexpr std::size_t FENCING_ARRAYS_SIZE = 66;
+constexpr std::size_t PAGE_SIZES_SIZE = 4;
+static_assert(BASIC_TAIL_SIZE + FENCING_ARRAYS_SIZE + PAGE_SIZES_SIZE == DATA_FILE_TAIL_SIZE);
+
+// Appends fields to a file image, little-endian.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::vector<unsigned char>& out) : m_out(out) {}
+    void raw(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        m_out.insert(m_out.end(), bytes, bytes + size);
+    }
+    void field(const std::int16_t& value) {
+        unsigned char bytes[2];
+        store_int16(bytes, value);
+        raw(bytes, sizeof bytes);
+    }
+    void field(const std::int32_t& value) {
+        unsigned char bytes[4];
+        store_int32(bytes, value);
+        raw(bytes, sizeof bytes);
+    }
+    void field(const double& value) { raw(&value, sizeof value); }
+    template <typename T, std::size_t N>
+    void field(const T (&values)[N]) {
+        for (const T& value : values) field(value);
+    }
+    void field(const char (&text)[RIDING_JUMP_SLOTS][4]) { raw(text, sizeof text); }
+
+private:
+    std::vector<unsigned char>& m_out;
+};
+
+// Takes fields from a file image whose length has been checked; past its end it gives zeros
+// rather than reading out of bounds.
+class ByteReader {
+public:
+    ByteReader(const unsigned char* bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
+    void raw(void* data, std::size_t size) {
+        std::size_t available = m_pos < m_size ? m_size - m_pos : 0;
+        std::size_t taken = size < available ? size : available;
+        if (taken > 0) std::memcpy(data, m_bytes + m_pos, taken);
+        std::memset(static_cast<unsigned char*>(data) + taken, 0, size - taken);
+        m_pos += size;
+    }
+    void field(std::int16_t& value) {
+        unsigned char bytes[2];
+        raw(bytes, sizeof bytes);
+        value = load_int16(bytes);
+    }
+    void field(std::int32_t& value) {
+        unsigned char bytes[4];
+        raw(bytes, sizeof bytes);
+        value = load_int32(bytes);
+    }
+    void field(double& value) { raw(&value, sizeof value); }
+    template <typename T, std::size_t N>
+    void field(T (&values)[N]) {
+        for (T& value : values) field(value);
+    }
+    void field(char (&text)[RIDING_JUMP_SLOTS][4]) { raw(text, sizeof text); }
+
+private:
+    const unsigned char* m_bytes;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+// The settings after the records, in file order. Holder is a Competition when writing and a
+// DataFileContent when reading: both name the fields alike.
+template <typename Io, typename Holder>
+void transfer_settings(Io& io, Holder& h, bool fencing, bool page_sizes) {
+    io.field(h.rating_basis.run_reference);
+    io.field(h.rating_basis.run_points_per_second);
+    io.field(h.rating_basis.swim_reference);
+    io.field(h.rating_basis.swim_points_per_half_second);
+    io.field(h.runners_per_start);
+    io.field(h.swim_lanes);
+    io.field(h.shooting_stands);
+    io.field(h.riding_jump_count);
+    io.field(h.riding_jump_labels);
+    io.field(h.rating_basis.shooting_reference_rings);
+    io.field(h.rating_basis.shooting_points_per_ring);
+    if (fencing) {
+        io.field(h.rating_basis.bouts_per_pairing);
+        io.field(h.rating_basis.fencers);
+        io.field(h.rating_basis.fencing_base_number);
+    }
+    if (page_sizes) {
+        io.field(h.fencing_columns_per_page);
+        io.field(h.fencing_rows_per_page);
+    }
+}
+
+// A text field read from a file may lack its zero byte; every screen relies on it.
+template <std::size_t N>
+void terminate(char (&text)[N]) {
+    text[N - 1] = '\0';
+}
+
+void terminate_record_texts(unsigned char* record) {
+    record[offsetof(Participant, name) + sizeof Participant::name - 1] = 0;
+    record[offsetof(Participant, first_name) + sizeof Participant::first_name - 1] = 0;
+    record[offsetof(Participant, club) + sizeof Participant::club - 1] = 0;
+    record[offsetof(Participant, horse) + sizeof Participant::horse - 1] = 0;
+}
+
+bool has_fencing_arrays(double version) { return version >= FIRST_VERSION_WITH_FENCING; }
+bool has_page_sizes(double version) { return version >= FIRST_VERSION_WITH_PAGE_SIZES; }
+std::size_t record_size_of(double version) {
+    return has_fencing_arrays(version) ? PARTICIPANT_SIZE : OLD_PARTICIPANT_SIZE;
+}
+
+// open() of a regular file for reading; -1 with errno set for anything else (a directory, a
+// device or a pipe would not read as a data file, or would block).
+int open_regular_file(const char* name) {
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+// Reads up to size bytes; the count read, or -1 on a read error.
+ssize_t read_up_to(int fd, unsigned char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool write_all(int fd, const unsigned char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = data_file_write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename durable; a directory that cannot be flushed is no reason to fail.
+void flush_directory() {
+    int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool has_data_file_signature(const unsigned char* field, std::size_t size) {
+    const std::size_t text_length = std::strlen(DATA_FILE_SIGNATURE);
+    if (size <= text_length) return false;
+    return std::memcmp(field, DATA_FILE_SIGNATURE, text_length) == 0 && field[text_length] == 0;
+}
+
+std::size_t data_file_size(double version, int participant_count) {
+    std::size_t count = static_cast<std::size_t>(participant_count < 0 ? -participant_count : participant_count);
+    std::size_t size = DATA_FILE_RECORDS_OFFSET + record_size_of(version) * count + BASIC_TAIL_SIZE;
+    if (has_fencing_arrays(version)) size += FENCING_ARRAYS_SIZE;
+    if (has_page_sizes(version)) size += PAGE_SIZES_SIZE;
+    return size;
+}
+
+DecodeResult decode_data_file(const unsigned char* bytes, std::size_t size, DataFileContent& content) {
+    if (!has_data_file_signature(bytes, size < DATA_FILE_SIGNATURE_SIZE ? size : DATA_FILE_SIGNATURE_SIZE)) {
+        return DecodeResult::no_signature;
+    }
+    if (size < DATA_FILE_RECORDS_OFFSET) return DecodeResult::too_short;
+
+    ByteReader in(bytes, size);
+    DataFileHeader& header = content.header;
+    in.raw(header.signature, sizeof header.signature);
+    in.field(header.version);
+    in.field(header.participant_count);
+    in.raw(header.title, sizeof header.title);
+    in.raw(header.date, sizeof header.date);
+    in.field(content.header_reserved);
+    terminate(header.title);
+    terminate(header.date);
+
+    int count = header.participant_count < 0 ? -header.participant_count : header.participant_count;
+    if (count > MAX_PARTICIPANTS) return DecodeResult::too_many_participants;
+    // A later version than ours is read as ours; NaN compares false and reads as the oldest.
+    double version = header.version > PROGRAM_VERSION ? PROGRAM_VERSION : header.version;
+    if (size < data_file_size(version, count)) return DecodeResult::too_short;
+
+    content.participant_count = static_cast<std::int16_t>(count);
+    content.record_size = record_size_of(version);
+    content.records.resize(content.record_size * static_cast<std::size_t>(count));
+    in.raw(content.records.data(), content.records.size());
+    for (std::size_t at = 0; at < content.records.size(); at += content.record_size) {
+        terminate_record_texts(content.records.data() + at);
+    }
+    content.has_fencing = has_fencing_arrays(version);
+    content.has_page_sizes = has_page_sizes(version);
+    transfer_settings(in, content, content.has_fencing, content.has_page_sizes);
+    for (auto& label : content.riding_jump_labels) terminate(label);
+    return DecodeResult::ok;
+}
+
+std::vector<unsigned char> encode_data_file(const Competition& c) {
+    std::vector<unsigned char> bytes;
+    const std::size_t count = c.participant_count > 0 ? static_cast<std::size_t>(c.participant_count) : 0;
+    bytes.reserve(DATA_FILE_RECORDS_OFFSET + PARTICIPANT_SIZE * count + DATA_FILE_TAIL_SIZE);
+    ByteWriter out(bytes);
+    out.raw(DATA_FILE_SIGNATURE, sizeof DATA_FILE_SIGNATURE);
+    out.field(PROGRAM_VERSION);
+    out.field(static_cast<std::int16_t>(count));
+    out.raw(c.title, sizeof c.title);
+    out.raw(c.date, sizeof c.date);
+    out.field(c.header_reserved);
+    if (count > 0) out.raw(c.participants.data(), PARTICIPANT_SIZE * count);
+    transfer_settings(out, c, true, true);
+    return bytes;
+}
+
+void take_over_data_file(const DataFileContent& content, Competition& c) {
+    c.participant_count = content.participant_count;
+    std::memcpy(c.title, content.header.title, sizeof c.title);
+    std::memcpy(c.date, content.header.date, sizeof c.date);
+    c.header_reserved = content.header_reserved;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(content.participant_count); ++i) {
+        std::memcpy(&c.participants[i], content.records.data() + i * content.record_size,
+                    content.record_size);
+    }
+    RatingBasis& basis = c.rating_basis;
+    const RatingBasis& loaded = content.rating_basis;
+    auto copy = [](auto& to, const auto& from) { std::memcpy(to, from, sizeof to); };
+    copy(basis.run_reference, loaded.run_reference);
+    copy(basis.run_points_per_second, loaded.run_points_per_second);
+    copy(basis.swim_reference, loaded.swim_reference);
+    copy(basis.swim_points_per_half_second, loaded.swim_points_per_half_second);
+    copy(basis.shooting_reference_rings, loaded.shooting_reference_rings);
+    copy(basis.shooting_points_per_ring, loaded.shooting_points_per_ring);
+    c.runners_per_start = content.runners_per_start;
+    c.swim_lanes = content.swim_lanes;
+    c.shooting_stands = content.shooting_stands;
+    c.riding_jump_count = content.riding_jump_count;
+    std::memcpy(c.riding_jump_labels, content.riding_jump_labels, sizeof c.riding_jump_labels);
+    if (content.has_fencing) {
+        copy(basis.bouts_per_pairing, loaded.bouts_per_pairing);
+        copy(basis.fencers, loaded.fencers);
+        copy(basis.fencing_base_number, loaded.fencing_base_number);
+    }
+    if (content.has_page_sizes) {
+        c.fencing_columns_per_page = content.fencing_columns_per_page;
+        c.fencing_rows_per_page = content.fencing_rows_per_page;
+    }
+}
+
+int load_data_bytes(const unsigned char* bytes, std::size_t size) {
+    DataFileContent content;
+    if (decode_data_file(bytes, size, content) != DecodeResult::ok) return -2;
+    competition.participant_count = content.participant_count;
+    if (ensure_capacity() < 0) return -3;
+    take_over_data_file(content, competition);
+    return 0;
+}
+
+int read_data_file(const char* name, std::vector<unsigned char>& bytes) {
+    int fd = open_regular_file(name);
+    if (fd < 0) return -1;
+    bytes.resize(MAX_DATA_FILE_SIZE);
+    ssize_t n = read_up_to(fd, bytes.data(), bytes.size());
+    int saved_errno = errno;
+    ::close(fd);
+    if (n < 0) {
+        bytes.clear();
+        errno = saved_errno;
+        return -1;
+    }
+    bytes.resize(static_cast<std::size_t>(n));
+    return 0;
+}
+
+int probe_data_file(const char* name, DataFileHeader& header) {
+    header = DataFileHeader{};
+    int fd = open_regular_file(name);
+    if (fd < 0) return -1;
+    unsigned char bytes[DATA_FILE_RECORDS_OFFSET - 2]{};  // the header up to the date
+    ssize_t n = read_up_to(fd, bytes, sizeof bytes);
+    ::close(fd);
+    std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (!has_data_file_signature(bytes, got < DATA_FILE_SIGNATURE_SIZE ? got : DATA_FILE_SIGNATURE_SIZE)) {
+        return -2;
+    }
+    // A short file leaves the fields it does not reach zero.
+    ByteReader in(bytes, got);
+    in.raw(header.signature, sizeof header.signature);
+    in.field(header.version);
+    in.field(header.participant_count);
+    in.raw(header.title, sizeof header.title);
+    in.raw(header.date, sizeof header.date);
+    terminate(header.title);
+    terminate(header.date);
+    return 0;
+}
+
+int make_backup(const char* name, const char* extension) {
+    const std::string full(name);
+    const std::size_t point = full.find('.');
+    const std::string base = full.substr(0, point);
+    if (base.size() > 8 || std::strlen(extension) > 3) return -1;
+
+    const std::string own_extension = point == std::string::npos ? "" : full.substr(point + 1);
+    std::string chosen = extension;
+    if (::strcasecmp(own_extension.c_str(), extension) == 0) {
+        chosen = ::strcasecmp(extension, "bak") == 0 ? "$$$" : "bak";
+    }
+    const std::string backup_name = base + "." + chosen;
+    std::remove(backup_name.c_str());
+    std::rename(name, backup_name.c_str());
+    return 0;
+}
+
+WriteResult write_data_file(const char* name, const std::vector<unsigned char>& bytes, bool backup,
+                            int& error) {
+    // Beside the target, so that the final rename stays within one file system.
+    std::string temporary = std::string(".") + name + ".XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // O_EXCL, read and write for the owner
+    if (fd < 0) {
+        error = errno;
+        return WriteResult::cannot_create;
+    }
+    bool written = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (!written) error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return WriteResult::write_failed;
+    }
+
+    if (backup) make_backup(name, "bak");
+    if (std::rename(temporary.c_str(), name) != 0) {
+        error = errno;
+        ::unlink(temporary.c_str());
+        return WriteResult::cannot_create;
+    }
+    flush_directory();
+    return WriteResult::ok;
+}
+
+}  // namespace mv

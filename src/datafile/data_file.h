@@ -1,0 +1,119 @@
+// The data file: one whole competition in a fixed little-endian byte layout.
+//
+// Signature field, format version (a double), participant count, title, date and a reserved
+// header word; then the participant records (92 bytes, 84 before format 1.2); then the rating
+// basis arrays and the list settings, the fencing arrays from 1.2 and the fencing page sizes
+// from 2.0. Nothing here touches the screen: the decoder works on bytes in memory, so that it
+// can be tested and fuzzed on its own, and a file is taken over only once it decoded whole.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "competition/competition_state.h"
+
+namespace mv {
+
+// "MALVETRIN" and 11 zero bytes.
+inline constexpr char DATA_FILE_SIGNATURE[20] = "MALVETRIN";
+inline constexpr std::size_t DATA_FILE_SIGNATURE_SIZE = sizeof DATA_FILE_SIGNATURE;
+
+// Offset of the first record.
+inline constexpr std::size_t DATA_FILE_RECORDS_OFFSET = 107;
+// Bytes after the records in a file of the current version.
+inline constexpr std::size_t DATA_FILE_TAIL_SIZE = 290;
+// The longest file the loader needs to look at: 200 records of the current version.
+inline constexpr std::size_t MAX_DATA_FILE_SIZE =
+    DATA_FILE_RECORDS_OFFSET + PARTICIPANT_SIZE * MAX_PARTICIPANTS + DATA_FILE_TAIL_SIZE;
+
+// The first five fields of a data file, to describe a file without loading it.
+struct DataFileHeader {
+    char signature[DATA_FILE_SIGNATURE_SIZE]{};
+    double version = 0.0;
+    std::int16_t participant_count = 0;
+    char title[60]{};
+    char date[15]{};
+};
+
+// Everything a data file holds, decoded but not yet taken over into a competition.
+struct DataFileContent {
+    DataFileHeader header;
+    std::int16_t participant_count = 0;  // the header's count, made positive
+    std::int16_t header_reserved = 0;
+    std::size_t record_size = PARTICIPANT_SIZE;  // OLD_PARTICIPANT_SIZE before format 1.2
+    std::vector<unsigned char> records;          // participant_count * record_size bytes
+    RatingBasis rating_basis;                    // fencing arrays valid only with has_fencing
+    std::int16_t runners_per_start = 0;
+    std::int16_t swim_lanes = 0;
+    std::int16_t shooting_stands = 0;
+    std::int16_t riding_jump_count = 0;
+    char riding_jump_labels[RIDING_JUMP_SLOTS][4]{};
+    std::int16_t fencing_columns_per_page = 0;  // valid only with has_page_sizes
+    std::int16_t fencing_rows_per_page = 0;
+    bool has_fencing = false;
+    bool has_page_sizes = false;
+};
+
+enum class DecodeResult {
+    ok,
+    no_signature,           // not a data file of this program
+    too_short,              // ends before its version's layout does: a damaged file
+    too_many_participants,  // more than the 200 the program can hold
+};
+
+// True when the signature field's text up to its first zero byte is "MALVETRIN".
+bool has_data_file_signature(const unsigned char* field, std::size_t size);
+
+// The bytes a file of this version and participant count needs.
+std::size_t data_file_size(double version, int participant_count);
+
+// Decodes a whole data file. Only an ok result fills content completely.
+DecodeResult decode_data_file(const unsigned char* bytes, std::size_t size, DataFileContent& content);
+
+// A data file of the current version holding the stored fields of c.
+std::vector<unsigned char> encode_data_file(const Competition& c);
+
+// Puts decoded content into c, whose table must already hold content.participant_count
+// records. Records of old files fill only their first 84 bytes; fields the file does not
+// carry keep their values.
+void take_over_data_file(const DataFileContent& content, Competition& c);
+
+// Loads a data file's bytes into the global competition: 0; -2 when the bytes are refused
+// (the competition is then unchanged); -3 when the table cannot grow (ensure_capacity has
+// said so and left the count at the table's capacity).
+int load_data_bytes(const unsigned char* bytes, std::size_t size);
+
+// Reads the file name (at most MAX_DATA_FILE_SIZE bytes, the rest is never needed); 0, or -1
+// with errno set when it is no regular file or cannot be read.
+int read_data_file(const char* name, std::vector<unsigned char>& bytes);
+
+// Describes the file name: 0 (a data file, header filled), -1 (no file can be opened under
+// the name), -2 (a file without the signature).
+int probe_data_file(const char* name, DataFileHeader& header);
+
+// Renames the file name to its backup name: base name (up to the first point) and extension,
+// or "$$$" ("bak" for another extension) when the file already bears that extension.
+// 0, or -1 when the base has more than 8 or the extension more than 3 characters.
+int make_backup(const char* name, const char* extension);
+
+enum class WriteResult {
+    ok,
+    cannot_create,  // the new file could not be made or put in place
+    write_failed,   // writing or flushing it to disk failed (a full disk, for instance)
+};
+
+// Writes bytes as the file name without ever leaving a half-written file under that name: a
+// temporary file beside it is written and flushed to disk first, then (with backup) the old
+// file becomes its backup, then the new file takes the name. On failure the temporary file
+// is removed, the old file keeps its name, and error holds errno.
+WriteResult write_data_file(const char* name, const std::vector<unsigned char>& bytes, bool backup,
+                            int& error);
+
+// The write call the data file goes through; tests replace it to make a write fail.
+using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
+extern WriteFunction data_file_write;
+
+}  // namespace mv

@@ -1,0 +1,92 @@
+#include "datafile/load_save.h"
+
+#include <cstring>
+#include <vector>
+
+#include "competition/competition_state.h"
+#include "competition/heading.h"
+#include "datafile/data_file.h"
+#include "datafile/name_prompts.h"
+#include "screen/code_page.h"
+#include "screen/keyboard.h"
+#include "screen/os_services.h"
+#include "screen/screen.h"
+
+namespace mv {
+namespace {
+
+constexpr int DATA_FILE_NAME_LENGTH = 14;
+constexpr int WORKING_DIRECTORY_BUFFER = 78;  // 77 characters and the zero byte
+
+void show_working_directory() {
+    get_cwd(competition.working_directory, WORKING_DIRECTORY_BUFFER);
+    console_print("   %s\n\n\n\n", competition.working_directory);
+}
+
+// Describes the file about to be replaced; false when the user keeps it with Esc.
+bool confirm_replacing(int probe, const DataFileHeader& header) {
+    write_text("\n\nEine Datei dieses Namens existiert schon\n");
+    if (probe == -2) {
+        write_text("Sie ist jedoch nicht von diesem Programm,\n");
+    } else {
+        write_text("\nKenndaten alten schon vorhandenen Datei :\n\n");
+        write_text(" Überschrift     : "_cp);
+        console_print("%s\n", header.title);
+        console_print(" Datum           : %s         ", header.date);
+        console_print("Anzahl der Teilnehmer %d\n", header.participant_count);
+        console_print(" Programmversion : %-5.2lf\n", header.version);
+    }
+    write_text("\n\nMit der ESC- bzw Abbruch-Taste wird erstmal noch nicht gespeichert");
+    return read_key_flush() != KEY_ESC;
+}
+
+}  // namespace
+
+int load_data() {
+    show_heading("\n   Laden der Daten \n\n");
+    show_working_directory();
+    if (competition.participant_count > 0) {
+        write_text_attr("\n\nACHTUNG die vorhanden Daten werden gelöscht !\n\n"_cp, attr_blink);
+    }
+    if (prompt_data_file_name(competition.data_file_name, DATA_FILE_NAME_LENGTH) == KEY_ESC) return 0;
+
+    std::vector<unsigned char> bytes;
+    if (read_data_file(competition.data_file_name, bytes) < 0) {
+        write_text("\nDatei konnte nicht geladen werden");
+        read_key();
+        return -1;
+    }
+    const int result = load_data_bytes(bytes.data(), bytes.size());
+    if (result == -2) {
+        write_text("\nDies ist kein geeignetes Datenformat");
+        read_key();
+    }
+    return result;
+}
+
+int save_data() {
+    show_heading("\n    Speichern der Daten\n\n");
+    show_working_directory();
+    if (prompt_data_file_name(competition.data_file_name, DATA_FILE_NAME_LENGTH) == KEY_ESC) return 0;
+
+    DataFileHeader header;
+    const int probe = probe_data_file(competition.data_file_name, header);
+    const bool existing = probe != -1;
+    if (existing && !confirm_replacing(probe, header)) return -3;
+
+    int error = 0;
+    switch (write_data_file(competition.data_file_name, encode_data_file(competition), existing, error)) {
+    case WriteResult::ok:
+        return 0;
+    case WriteResult::cannot_create:
+        write_text("Datei konnte nicht angelegt werden");
+        break;
+    case WriteResult::write_failed:
+        console_print("\nFehler beim Schreiben der Datei: %s", std::strerror(error));
+        break;
+    }
+    read_key();
+    return -1;
+}
+
+}  // namespace mv
