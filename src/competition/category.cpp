@@ -23,10 +23,9 @@ constexpr void put_label(char* slot, const char* text, int pad) {
 constexpr LabelBlock<CATEGORY_LABEL_SLOTS, CATEGORY_LABEL_WIDTH> make_category_labels() {
     LabelBlock<CATEGORY_LABEL_SLOTS, CATEGORY_LABEL_WIDTH> block{};
     const char* const texts[CATEGORY_LABEL_SLOTS] = {
-        "      Mini       "_cp, " Jugend C weibl. "_cp, " Jugend C männl. "_cp,
-        " Jugend B weibl. "_cp, " Jugend B männl. "_cp, " Jugend A weibl. "_cp,
-        " Jugend A männl. "_cp, " Junioren weibl. "_cp, " Junioren männl. "_cp,
-        " Senioren weibl. "_cp, " Senioren männl. "_cp, "   Z U R Ü C K   "_cp,
+        "      Mini       "_cp, " Jugend C weibl. "_cp, " Jugend C männl. "_cp, " Jugend B weibl. "_cp,
+        " Jugend B männl. "_cp, " Jugend A weibl. "_cp, " Jugend A männl. "_cp, " Junioren weibl. "_cp,
+        " Junioren männl. "_cp, " Senioren weibl. "_cp, " Senioren männl. "_cp, "   Z U R Ü C K   "_cp,
     };
     for (int i = 0; i < CATEGORY_LABEL_SLOTS; ++i) {
         put_label(block.slot[i], texts[i], CATEGORY_LABEL_LENGTH);
