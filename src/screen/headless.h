@@ -24,17 +24,20 @@ struct ProgramEnded {
     int exit_code;
 };
 
-// The bytes an xterm sends for a key (UTF-8 for characters of code page 437 above 127).
+// The bytes an xterm sends for a key (UTF-8 for characters of code page 437 above 127, ESC
+// and the letter or digit for an Alt combination); empty for a key that no terminal sends.
 std::string terminal_bytes_of(KeyCode key);
 
 class HeadlessBackend final : public Backend {
 public:
-    // Keys pressed one after the other, each when the program next waits.
+    // Keys pressed one after the other, each when the program next waits. A key without
+    // terminal bytes throws std::invalid_argument.
     void press(KeyCode key);
     void press(std::initializer_list<KeyCode> keys);
     // Every byte of a code page 437 text as one key press.
     void press_text(const char* text);
-    // Raw bytes arriving together as one burst (a terminal sequence, pasted text).
+    // Raw bytes arriving together as one burst (a terminal sequence, pasted text). Once the
+    // first byte is read the rest count as typed ahead: a flushing read drops them.
     void press_bytes(const std::string& bytes);
     // Keys already typed before the next read; a read_key_flush discards them.
     void type_ahead(KeyCode key);
@@ -70,8 +73,9 @@ private:
     int m_suspends = 0;
 };
 
-// Installs a fresh headless backend, a clear screen, and an exit handler that throws
-// ProgramEnded; puts the previous backend back at the end of the scope.
+// Installs a fresh headless backend, a clear screen, a keyboard without pending bytes, and an
+// exit handler that throws ProgramEnded; puts the previous backend and exit handler back at
+// the end of the scope.
 class HeadlessSession {
 public:
     HeadlessSession();
@@ -84,6 +88,7 @@ public:
 private:
     HeadlessBackend m_backend;
     Backend* m_previous;
+    ExitHandler m_previous_handler;
 };
 
 }  // namespace mv

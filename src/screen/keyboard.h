@@ -57,8 +57,13 @@ void confirm_quit();
 // Gives the terminal back and ends the process with exit_code.
 [[noreturn]] void end_program(int exit_code);
 
-// Tests replace the end of the process; the handler must not return.
+// Tests replace the end of the process; the handler must not return. Returns the handler
+// set before (nullptr: the process ends).
 using ExitHandler = void (*)(int exit_code);
-void set_exit_handler(ExitHandler handler);
+ExitHandler set_exit_handler(ExitHandler handler);
+
+// Forgets a key sequence or character that has only partly arrived, and decoded keys not read
+// yet (a test session starts clean).
+void reset_keyboard();
 
 }  // namespace mv

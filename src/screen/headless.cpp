@@ -1,0 +1,191 @@
+#include "screen/headless.h"
+
+#include <stdexcept>
+
+#include "screen/code_page.h"
+#include "screen/key_decoder.h"
+
+namespace mv {
+namespace {
+
+std::string utf8_of(char32_t ch) {
+    std::string out;
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (ch >> 18));
+        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+    return out;
+}
+
+// ESC and the letter or digit whose Alt combination has the scan code.
+std::string alt_bytes_of(int scan) {
+    for (int ch = '0'; ch <= 'z'; ++ch) {
+        bool lower_or_digit = (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+        if (lower_or_digit && alt_scan_code(static_cast<std::uint8_t>(ch)) == scan) {
+            return std::string("\x1b") + static_cast<char>(ch);
+        }
+    }
+    return {};
+}
+
+std::string extended_bytes_of(KeyCode key) {
+    switch (key) {
+        case KEY_UP:
+            return "\x1b[A";
+        case KEY_DOWN:
+            return "\x1b[B";
+        case KEY_RIGHT:
+            return "\x1b[C";
+        case KEY_LEFT:
+            return "\x1b[D";
+        case KEY_HOME:
+            return "\x1b[H";
+        case KEY_END:
+            return "\x1b[F";
+        case KEY_INS:
+            return "\x1b[2~";
+        case KEY_DEL:
+            return "\x1b[3~";
+        case KEY_PGUP:
+            return "\x1b[5~";
+        case KEY_PGDN:
+            return "\x1b[6~";
+        case KEY_F1:
+            return "\x1bOP";
+        case KEY_F2:
+            return "\x1bOQ";
+        case KEY_F3:
+            return "\x1bOR";
+        case KEY_F4:
+            return "\x1bOS";
+        case KEY_F5:
+            return "\x1b[15~";
+        case KEY_F6:
+            return "\x1b[17~";
+        case KEY_F7:
+            return "\x1b[18~";
+        case KEY_F8:
+            return "\x1b[19~";
+        case KEY_F9:
+            return "\x1b[20~";
+        case KEY_F10:
+            return "\x1b[21~";
+        case KEY_F11:
+            return "\x1b[23~";
+        case KEY_F12:
+            return "\x1b[24~";
+        case KEY_EXTENDED + 15:
+            return "\x1b[Z";  // Shift+Tab
+        default:
+            return alt_bytes_of(key - KEY_EXTENDED);
+    }
+}
+
+[[noreturn]] void throw_program_ended(int exit_code) { throw ProgramEnded{exit_code}; }
+
+}  // namespace
+
+std::string terminal_bytes_of(KeyCode key) {
+    if (key <= 0) return {};
+    // Byte 127 is the Backspace key of a terminal; the character 127 is typed as its glyph.
+    if (key < 127) return std::string(1, static_cast<char>(key));
+    if (key < 256) return utf8_of(cp437_glyphs[static_cast<std::size_t>(key)]);
+    return extended_bytes_of(key);
+}
+
+void HeadlessBackend::press(KeyCode key) {
+    std::string bytes = terminal_bytes_of(key);
+    if (bytes.empty()) throw std::invalid_argument("no terminal sends this key");
+    m_bursts.push_back(Burst{bytes, false});
+}
+
+void HeadlessBackend::press(std::initializer_list<KeyCode> keys) {
+    for (KeyCode key : keys) press(key);
+}
+
+void HeadlessBackend::press_text(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) press(static_cast<KeyCode>(static_cast<unsigned char>(*p)));
+}
+
+void HeadlessBackend::press_bytes(const std::string& bytes) {
+    if (!bytes.empty()) m_bursts.push_back(Burst{bytes, false});
+}
+
+void HeadlessBackend::type_ahead(KeyCode key) {
+    std::string bytes = terminal_bytes_of(key);
+    if (bytes.empty()) throw std::invalid_argument("no terminal sends this key");
+    m_bursts.push_back(Burst{bytes, true});
+}
+
+bool HeadlessBackend::keys_left() const { return !m_bursts.empty(); }
+
+std::string HeadlessBackend::row_text(int row) const { return text_at(row, 0, SCREEN_COLS); }
+
+std::string HeadlessBackend::text_at(int row, int col, int length) const {
+    std::string text;
+    for (int c = col; c < col + length && c < SCREEN_COLS; ++c) {
+        text += static_cast<char>(mv::screen().cells[row][c].ch);
+    }
+    return text;
+}
+
+int HeadlessBackend::attr_at(int row, int col) const { return mv::screen().cells[row][col].attr; }
+
+void HeadlessBackend::flush(const Screen&) { ++m_flushes; }
+
+int HeadlessBackend::read_byte(int timeout_ms) {
+    if (!m_in_burst) {
+        // Between two bursts: the user is still thinking.
+        if (timeout_ms >= 0) {
+            m_clock_ms += timeout_ms;
+            return -1;
+        }
+        if (m_bursts.empty()) throw HeadlessInputExhausted{};
+        m_in_burst = true;
+        m_offset = 0;
+    }
+    const std::string& bytes = m_bursts.front().bytes;
+    int byte = static_cast<unsigned char>(bytes[m_offset++]);
+    if (m_offset == bytes.size()) {
+        m_bursts.pop_front();
+        m_in_burst = false;
+        m_offset = 0;
+    }
+    return byte;
+}
+
+void HeadlessBackend::discard_input() {
+    // The rest of a burst already arriving is typed ahead as well.
+    if (m_in_burst) {
+        m_bursts.pop_front();
+        m_in_burst = false;
+        m_offset = 0;
+    }
+    while (!m_bursts.empty() && m_bursts.front().typed_ahead) m_bursts.pop_front();
+}
+
+HeadlessSession::HeadlessSession()
+    : m_previous(&backend()), m_previous_handler(set_exit_handler(throw_program_ended)) {
+    set_backend(&m_backend);
+    clear_screen();
+    reset_keyboard();
+}
+
+HeadlessSession::~HeadlessSession() {
+    reset_keyboard();
+    set_backend(m_previous);
+    set_exit_handler(m_previous_handler);
+}
+
+}  // namespace mv
