@@ -1,5 +1,5 @@
 // Categories: the eleven age and sex classes of a participant, their labels and the recount of
-// participants per category (Part 1.2).
+// participants per category.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The built-in rating basis, today's date and the spool file name of a fresh competition
-// (Part 1.3).
+// The built-in rating basis, today's date and the spool file name of a fresh competition.
 #pragma once
 
 namespace mv {

@@ -1,5 +1,5 @@
 // The ordering of the participant table for the result list, and the comparison form of names
-// (Part 1.2).
+//.
 #pragma once
 
 #include "competition/participant.h"

@@ -73,7 +73,7 @@ std::int16_t fencing_points(const Participant& participant) {
     if (fencers == 0) fencers = competition.category_counts[c];
     const std::int64_t bouts = (fencers - 1) * basis.bouts_per_pairing[c];
     if (bouts <= 0) return 0;
-    // The par is formed in double precision with the double 0.7, as the original did: 90
+    // The par is formed in double precision with the double 0.7, as the scoring rules demand: 90
     // bouts give 62, not 63.
     const auto par = static_cast<std::int64_t>(static_cast<double>(bouts) * 0.7);
     const std::int64_t per_bout = basis.fencing_base_number[c] / bouts;

@@ -1,4 +1,4 @@
-// Points of the five disciplines and the total (Part 2.1). They read the competition state
+// Points of the five disciplines and the total. They read the competition state
 // (rating basis, category_counts, discipline_off) and change nothing.
 //
 // Decisions left open by the specification:

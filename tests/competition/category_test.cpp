@@ -1,4 +1,4 @@
-// Categories (Part 1.2): category_of, the recount and the label tables.
+// Categories: category_of, the recount and the label tables.
 #include "competition/category.h"
 
 #include <gtest/gtest.h>

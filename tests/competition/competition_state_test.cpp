@@ -1,4 +1,4 @@
-// A new record and a fresh competition (Part 1.1).
+// A new record and a fresh competition.
 #include "competition/competition_state.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The built-in rating basis, today's date and the spool file name (Part 1.3).
+// The built-in rating basis, today's date and the spool file name.
 #include "competition/defaults.h"
 
 #include <gtest/gtest.h>

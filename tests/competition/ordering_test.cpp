@@ -1,4 +1,4 @@
-// Ordering of the participant table and the comparison form of names (Part 1.2).
+// Ordering of the participant table and the comparison form of names.
 #include "competition/ordering.h"
 
 #include <gtest/gtest.h>

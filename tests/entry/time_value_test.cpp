@@ -1,4 +1,4 @@
-// Time values (Part 3.1): the text form and the reading of a time.
+// Time values: the text form and the reading of a time.
 #include "entry/time_value.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Points of the five disciplines and the total (Part 2.1).
+// Points of the five disciplines and the total.
 #include "scoring/points.h"
 
 #include <gtest/gtest.h>
