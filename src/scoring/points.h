@@ -1,7 +1,7 @@
 // Points of the five disciplines and the total. They read the competition state
 // (rating basis, category_counts, discipline_off) and change nothing.
 //
-// Decisions left open by the specification:
+// How the edge cases are scored:
 // - A participant in CATEGORY_NONE has no rating basis: swimming, fencing, shooting and
 //   running give 0; riding gives riding_points as typed (0 if riding is switched off).
 // - Overflow: every formula is computed in 64-bit arithmetic, then a value below 0 gives 0
