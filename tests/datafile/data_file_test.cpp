@@ -1,0 +1,343 @@
+#include "datafile/data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "competition/competition_state.h"
+#include "datafile/data_file_builder.h"
+#include "datafile/temp_directory.h"
+#include "entry/participant_table.h"
+#include "screen/headless.h"
+
+namespace mv {
+namespace {
+
+using test::build_data_file;
+using test::sample_competition;
+using Bytes = std::vector<unsigned char>;
+
+// Everything of the global competition a load could change, the table beyond the count
+// included, as bytes to compare.
+Bytes snapshot() {
+    Bytes bytes = encode_data_file(competition);
+    const auto* table = reinterpret_cast<const unsigned char*>(competition.participants.data());
+    bytes.insert(bytes.end(), table, table + competition.participants.size() * sizeof(Participant));
+    bytes.push_back(static_cast<unsigned char>(competition.capacity));
+    bytes.insert(bytes.end(), competition.data_file_name, competition.data_file_name + 15);
+    return bytes;
+}
+
+Bytes record_bytes(const Participant& p, std::size_t size = sizeof(Participant)) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&p);
+    return {b, b + size};
+}
+
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { competition = Competition{}; }
+    void TearDown() override {
+        competition = Competition{};
+        participant_allocation_limit = 32767;
+        data_file_write = ::write;
+    }
+    int load(const Bytes& bytes) { return load_data_bytes(bytes.data(), bytes.size()); }
+};
+
+TEST_F(DataFileTest, EncodesTheCurrentLayoutByteForByte) {
+    const Competition c = sample_competition(3);
+    const Bytes bytes = encode_data_file(c);
+
+    ASSERT_EQ(bytes.size(), 397u + 92u * 3u);
+    EXPECT_EQ(bytes, build_data_file(2.0201, c, 3));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 20), std::string("MALVETRIN\0\0\0\0\0\0\0\0\0\0\0", 20));
+    double version = 0;
+    std::memcpy(&version, bytes.data() + 20, 8);
+    EXPECT_EQ(version, 2.0201);
+    EXPECT_EQ(load_int16(bytes.data() + 28), 3);
+    // The first record's reserved word and tail, and the last field of the file.
+    EXPECT_EQ(load_int16(bytes.data() + 107 + 30), 0x0102);
+    EXPECT_EQ(load_int16(bytes.data() + 107 + 84), -1);
+    EXPECT_EQ(load_int16(bytes.data() + bytes.size() - 2), c.fencing_rows_per_page);
+}
+
+TEST_F(DataFileTest, RoundTripThroughAFileKeepsEveryStoredField) {
+    TempDirectory dir;
+    const Competition saved = sample_competition(4, 7);
+    int error = 0;
+    ASSERT_EQ(write_data_file("wett.dat", encode_data_file(saved), false, error), WriteResult::ok);
+
+    Bytes bytes;
+    ASSERT_EQ(read_data_file("wett.dat", bytes), 0);
+    ASSERT_EQ(load(bytes), 0);
+
+    EXPECT_EQ(encode_data_file(competition), encode_data_file(saved));
+    EXPECT_EQ(competition.header_reserved, saved.header_reserved);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(record_bytes(participant(i)), record_bytes(saved.participants[static_cast<std::size_t>(i)]));
+    }
+    EXPECT_EQ(std::filesystem::status("wett.dat").permissions() & std::filesystem::perms::owner_all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(DataFileTest, EmptyCompetitionIs397BytesAndLoadsItsRatingBasis) {
+    Competition saved = sample_competition(0, 3);
+    const Bytes bytes = encode_data_file(saved);
+    ASSERT_EQ(bytes.size(), 397u);
+
+    competition = sample_competition(5, 9);
+    ASSERT_EQ(load(bytes), 0);
+    EXPECT_EQ(competition.participant_count, 0);
+    EXPECT_EQ(std::memcmp(&competition.rating_basis, &saved.rating_basis, sizeof(RatingBasis)), 0);
+    EXPECT_EQ(competition.participants.size(), 5u);  // the table never shrinks
+}
+
+TEST_F(DataFileTest, Version10HasShortRecordsAndKeepsFencingAndPageSizes) {
+    const Competition file = sample_competition(2, 4);
+    const Competition current = sample_competition(0, 8);
+    competition = current;
+
+    ASSERT_EQ(load(build_data_file(1.0, file, 2)), 0);
+
+    EXPECT_EQ(competition.participant_count, 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(record_bytes(participant(i), 84), record_bytes(file.participants[static_cast<std::size_t>(i)], 84));
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(participant(i).reserved_tail[k], 0);
+    }
+    EXPECT_EQ(competition.rating_basis.run_reference[10], file.rating_basis.run_reference[10]);
+    EXPECT_EQ(competition.rating_basis.shooting_points_per_ring[0], file.rating_basis.shooting_points_per_ring[0]);
+    EXPECT_STREQ(competition.riding_jump_labels[8], file.riding_jump_labels[8]);
+    EXPECT_EQ(std::memcmp(competition.rating_basis.fencers, current.rating_basis.fencers, 22), 0);
+    EXPECT_EQ(std::memcmp(competition.rating_basis.bouts_per_pairing, current.rating_basis.bouts_per_pairing, 22), 0);
+    EXPECT_EQ(std::memcmp(competition.rating_basis.fencing_base_number, current.rating_basis.fencing_base_number, 22),
+              0);
+    EXPECT_EQ(competition.fencing_rows_per_page, current.fencing_rows_per_page);
+    EXPECT_EQ(competition.fencing_columns_per_page, current.fencing_columns_per_page);
+}
+
+TEST_F(DataFileTest, Version10KeepsTheTailsTheTableAlreadyHeld) {
+    competition = sample_competition(3, 2);  // records with non-zero tails
+    const Competition file = sample_competition(3, 5);
+    ASSERT_EQ(load(build_data_file(1.0, file, 3)), 0);
+    EXPECT_STREQ(participant(2).first_name, "Vorname5");
+    EXPECT_EQ(participant(2).reserved_tail[3], -24);
+}
+
+TEST_F(DataFileTest, Version15LoadsFencingArraysButKeepsPageSizes) {
+    const Competition file = sample_competition(2, 4);
+    competition = sample_competition(0, 8);
+    const std::int16_t rows = competition.fencing_rows_per_page;
+    const std::int16_t columns = competition.fencing_columns_per_page;
+
+    ASSERT_EQ(load(build_data_file(1.5, file, 2)), 0);
+
+    EXPECT_EQ(record_bytes(participant(1)), record_bytes(file.participants[1]));
+    EXPECT_EQ(std::memcmp(&competition.rating_basis, &file.rating_basis, sizeof(RatingBasis)), 0);
+    EXPECT_EQ(competition.fencing_rows_per_page, rows);
+    EXPECT_EQ(competition.fencing_columns_per_page, columns);
+}
+
+TEST_F(DataFileTest, LaterVersionIsReadAsTheCurrentOne) {
+    const Competition file = sample_competition(1, 6);
+    ASSERT_EQ(load(build_data_file(3.5, file, 1)), 0);
+    EXPECT_EQ(competition.fencing_rows_per_page, file.fencing_rows_per_page);
+    EXPECT_EQ(encode_data_file(competition), encode_data_file(file));
+}
+
+TEST_F(DataFileTest, NegativeCountIsTakenAsPositive) {
+    const Competition file = sample_competition(2, 6);
+    ASSERT_EQ(load(build_data_file(2.0201, file, -2)), 0);
+    EXPECT_EQ(competition.participant_count, 2);
+    EXPECT_EQ(record_bytes(participant(1)), record_bytes(file.participants[1]));
+}
+
+TEST_F(DataFileTest, SignatureIsTheTextUpToItsZeroByte) {
+    Bytes file = encode_data_file(sample_competition(1));
+    for (std::size_t i = 10; i < 20; ++i) file[i] = static_cast<unsigned char>('a' + i);
+    ASSERT_EQ(load(file), 0);
+    EXPECT_STREQ(competition.title, "Kreismeisterschaft 1");
+}
+
+TEST_F(DataFileTest, RefusedFilesLeaveTheCompetitionUnchanged) {
+    const Competition file = sample_competition(2, 4);
+    auto with = [](Bytes bytes, std::size_t at, unsigned char value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    auto cut = [](Bytes bytes, std::size_t drop) {
+        bytes.resize(bytes.size() - drop);
+        return bytes;
+    };
+    const Bytes current = encode_data_file(file);
+    Bytes claims_current = build_data_file(1.0, file, 2);
+    const double claimed = 2.0201;
+    std::memcpy(claims_current.data() + 20, &claimed, 8);
+    struct Case {
+        const char* label;
+        Bytes bytes;
+        DecodeResult expected;
+    };
+    const Case cases[] = {
+        {"empty", {}, DecodeResult::no_signature},
+        {"another letter for the zero byte", with(current, 9, 'X'), DecodeResult::no_signature},
+        {"another letter in the name", with(current, 0, 'm'), DecodeResult::no_signature},
+        {"signature only", Bytes(current.begin(), current.begin() + 20), DecodeResult::too_short},
+        {"header only", Bytes(current.begin(), current.begin() + 107), DecodeResult::too_short},
+        {"current, one byte short", cut(current, 1), DecodeResult::too_short},
+        {"1.5, one byte short", cut(build_data_file(1.5, file, 2), 1), DecodeResult::too_short},
+        {"1.0, one byte short", cut(build_data_file(1.0, file, 2), 1), DecodeResult::too_short},
+        {"1.0 layout claiming 2.0201", claims_current, DecodeResult::too_short},
+        {"201 participants", build_data_file(2.0201, sample_competition(201), 201),
+         DecodeResult::too_many_participants},
+        {"-201 participants", build_data_file(2.0201, sample_competition(201), -201),
+         DecodeResult::too_many_participants},
+        {"-32768 participants", with(with(current, 28, 0x00), 29, 0x80), DecodeResult::too_many_participants},
+    };
+
+    competition = sample_competition(3, 9);
+    std::strcpy(competition.data_file_name, "alt.dat");
+    const Bytes before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DataFileContent content;
+        EXPECT_EQ(decode_data_file(c.bytes.data(), c.bytes.size(), content), c.expected);
+        EXPECT_EQ(load(c.bytes), -2);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(DataFileTest, TableThatCannotGrowReportsMemoryShortage) {
+    participant_allocation_limit = 1;
+    HeadlessSession session;
+    session.keys().press(KEY_ENTER);  // the key after "Nicht genug Speicher"
+    EXPECT_EQ(load(encode_data_file(sample_competition(3))), -3);
+    EXPECT_LE(competition.participant_count, 1);
+}
+
+TEST_F(DataFileTest, ProbeDescribesAFileWithoutLoadingIt) {
+    TempDirectory dir;
+    DataFileHeader header;
+    EXPECT_EQ(probe_data_file("fehlt.dat", header), -1);
+    std::filesystem::create_directory("verz");
+    EXPECT_EQ(probe_data_file("verz", header), -1);
+    write_file_bytes("fremd.txt", {'M', 'A', 'L', 'V', 'E', 'T', 'R', 'I', 'N', 'X'});
+    EXPECT_EQ(probe_data_file("fremd.txt", header), -2);
+
+    write_file_bytes("wett.dat", build_data_file(1.5, sample_competition(7, 2), 7));
+    const Bytes before = snapshot();
+    ASSERT_EQ(probe_data_file("wett.dat", header), 0);
+    EXPECT_EQ(header.version, 1.5);
+    EXPECT_EQ(header.participant_count, 7);
+    EXPECT_STREQ(header.title, "Kreismeisterschaft 2");
+    EXPECT_STREQ(header.date, "03.03.94");
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DataFileTest, BackupNames) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        int expected;
+        const char* backup;  // nullptr: the file keeps its name
+    };
+    const Case cases[] = {
+        {"wett.dat", "bak", 0, "wett.bak"},
+        {"wett.bak", "bak", 0, "wett.$$$"},
+        {"WETT.BAK", "bak", 0, "WETT.$$$"},
+        {"wett.txt", "txt", 0, "wett.bak"},
+        {"wett", "bak", 0, "wett.bak"},
+        {"wett.x.y", "bak", 0, "wett.bak"},
+        {"12345678.dat", "bak", 0, "12345678.bak"},
+        {"wettkampf.dat", "bak", -1, nullptr},
+        {"wett.dat", "bakk", -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.extension);
+        TempDirectory dir;
+        write_file_bytes(c.name, {'n', 'e', 'u'});
+        if (c.backup != nullptr) write_file_bytes(c.backup, {'a', 'l', 't'});
+        EXPECT_EQ(make_backup(c.name, c.extension), c.expected);
+        if (c.backup != nullptr) {
+            EXPECT_EQ(directory_names(), std::vector<std::string>{c.backup});
+            EXPECT_EQ(read_file_bytes(c.backup), (Bytes{'n', 'e', 'u'}));
+        } else {
+            EXPECT_EQ(directory_names(), std::vector<std::string>{c.name});
+        }
+    }
+}
+
+TEST_F(DataFileTest, SavingOverAFileKeepsItAsBackup) {
+    TempDirectory dir;
+    const Bytes first = encode_data_file(sample_competition(1, 1));
+    const Bytes second = encode_data_file(sample_competition(2, 2));
+    const Bytes third = encode_data_file(sample_competition(3, 3));
+    int error = 0;
+    ASSERT_EQ(write_data_file("wett.dat", first, true, error), WriteResult::ok);
+    ASSERT_EQ(write_data_file("wett.dat", second, true, error), WriteResult::ok);
+    ASSERT_EQ(write_data_file("wett.dat", third, true, error), WriteResult::ok);
+    EXPECT_EQ(directory_names(), (std::vector<std::string>{"wett.bak", "wett.dat"}));
+    EXPECT_EQ(read_file_bytes("wett.dat"), third);
+    EXPECT_EQ(read_file_bytes("wett.bak"), second);
+
+    ASSERT_EQ(write_data_file("wett.bak", first, true, error), WriteResult::ok);
+    EXPECT_EQ(read_file_bytes("wett.bak"), first);
+    EXPECT_EQ(read_file_bytes("wett.$$$"), second);
+}
+
+TEST_F(DataFileTest, NineCharacterBaseIsOverwrittenWithoutBackup) {
+    TempDirectory dir;
+    write_file_bytes("wettkampf.dat", {'a', 'l', 't'});
+    const Bytes bytes = encode_data_file(sample_competition(1));
+    int error = 0;
+    ASSERT_EQ(write_data_file("wettkampf.dat", bytes, true, error), WriteResult::ok);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"wettkampf.dat"});
+    EXPECT_EQ(read_file_bytes("wettkampf.dat"), bytes);
+}
+
+// Writes the first call's bytes up to half, then the disk is full.
+ssize_t half_then_full(int fd, const void* data, std::size_t size) {
+    static bool wrote_half = false;
+    if (!wrote_half) {
+        wrote_half = true;
+        return ::write(fd, data, size / 2);
+    }
+    wrote_half = false;
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(DataFileTest, WriteFailureLeavesTheOldFileUnderItsName) {
+    TempDirectory dir;
+    const Bytes old_content = encode_data_file(sample_competition(2, 1));
+    write_file_bytes("wett.dat", old_content);
+    data_file_write = half_then_full;
+
+    int error = 0;
+    EXPECT_EQ(write_data_file("wett.dat", encode_data_file(sample_competition(5, 2)), true, error),
+              WriteResult::write_failed);
+    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+    EXPECT_EQ(read_file_bytes("wett.dat"), old_content);
+
+    EXPECT_EQ(write_data_file("neu.dat", old_content, false, error), WriteResult::write_failed);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+}
+
+TEST_F(DataFileTest, NameThatCannotBeCreatedIsReported) {
+    TempDirectory dir;
+    std::filesystem::create_directory("wett.dat");
+    std::filesystem::create_directory("wett.dat/inhalt");  // a directory rename cannot replace
+    int error = 0;
+    EXPECT_EQ(write_data_file("wett.dat", encode_data_file(competition), false, error), WriteResult::cannot_create);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+}
+
+}  // namespace
+}  // namespace mv
