@@ -2,10 +2,11 @@
 // directory, selection of a drive, and running a command.
 //
 // Directories are shown and edited in the program's own form: a drive letter, a colon and a
-// backslash, then the path with backslashes. The file system root stands for drive C:, so
-// C:\home\anna\wettkampf is /home/anna/wettkampf. No other drive exists.
+// backslash, then the path with backslashes, in code page 437. The file system root stands for
+// drive C:, so C:\home\anna\wettkampf is /home/anna/wettkampf. No other drive exists.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,24 +16,36 @@ namespace mv {
 // does not fit (buf is then empty).
 int get_cwd(char* buf, int len);
 
-// Makes path (drive form, or a path relative to the current directory) the current
-// directory; 0 or -1.
+// Makes path (drive form, or a path relative to the current directory with backslashes or
+// slashes) the current directory; 0 or -1.
 int change_dir(const char* path);
 
 // Selects drive 1 (A), 2 (B), ...; only drive 3 (C) exists. 0 or -1.
 int select_drive(int drive);
 
-// The drive form of a file system path, and the file system path of a drive form; false when
-// the text does not convert (too long, not on drive C).
+// The drive form of an absolute file system path (UTF-8), and the file system path of a drive
+// form or relative path; false when the text does not convert (a character code page 437
+// lacks, a backslash in a file name, a drive other than C).
 bool drive_form_of(const std::string& path, std::string& drive_form);
 bool path_of_drive_form(const std::string& drive_form, std::string& path);
 
+// The question when a drive cannot be read: two lines at the cursor and a key. 1 to try
+// again, 0 when the user gave up with Esc.
+int disk_error_guard();
+
+// Runs call (0, or -1 with errno set) under the disk-error guard: as long as it fails with an
+// input/output or no-medium error, disk_error_guard decides whether to try again. The result
+// of the last call.
+int with_disk_error_guard(const std::function<int()>& call);
+
 // Runs a command in the user's terminal and waits for it: the terminal goes back to its normal
 // mode for the child and is taken back with a full redraw. The argument vector is passed as it
-// is, never through a shell line. Returns the child's exit status, or -1 when it could not run.
+// is, never through a shell line. Returns the child's exit status (128 + the signal when a
+// signal ended it), or -1 when it could not run.
 int run_command(const std::vector<std::string>& argv);
 
-// Runs a command without the terminal (input from /dev/null, output collected into output).
+// Runs a command without the terminal (input from /dev/null, standard output and error
+// collected into output). The result as for run_command.
 int run_command_quietly(const std::vector<std::string>& argv, std::string& output);
 
 }  // namespace mv

@@ -1,0 +1,270 @@
+#include "screen/os_services.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+
+#include "screen/code_page.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+
+namespace mv {
+namespace {
+
+constexpr int DRIVE_C = 3;
+
+bool is_disk_error(int error) { return error == EIO || error == ENOMEDIUM; }
+
+// The next code point of UTF-8 text at pos; false for an invalid or overlong form.
+bool next_code_point(const std::string& text, std::size_t& pos, char32_t& ch) {
+    auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char first = byte(pos);
+    std::size_t length = first < 0x80             ? 1
+                         : (first & 0xE0) == 0xC0 ? 2
+                         : (first & 0xF0) == 0xE0 ? 3
+                         : (first & 0xF8) == 0xF0 ? 4
+                                                  : 0;
+    if (length == 0 || pos + length > text.size()) return false;
+    static constexpr char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    ch = length == 1 ? first : first & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(pos + k) & 0xC0) != 0x80) return false;
+        ch = (ch << 6) | (byte(pos + k) & 0x3Fu);
+    }
+    pos += length;
+    return ch >= lowest[length];
+}
+
+void append_utf8(char32_t ch, std::string& out) {
+    auto add = [&out](char32_t value) { out += static_cast<char>(static_cast<unsigned char>(value)); };
+    if (ch < 0x80) {
+        add(ch);
+    } else if (ch < 0x800) {
+        add(0xC0 | (ch >> 6));
+        add(0x80 | (ch & 0x3F));
+    } else {
+        add(0xE0 | (ch >> 12));
+        add(0x80 | ((ch >> 6) & 0x3F));
+        add(0x80 | (ch & 0x3F));
+    }
+}
+
+// Ignores SIGINT and SIGQUIT in this process for its lifetime, as a shell does while it waits
+// for a command: the keys typed for the child must not end the program.
+class IgnoredInterrupts {
+public:
+    IgnoredInterrupts() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGINT, &ignore, &m_interrupt);
+        ::sigaction(SIGQUIT, &ignore, &m_quit);
+    }
+    ~IgnoredInterrupts() {
+        ::sigaction(SIGINT, &m_interrupt, nullptr);
+        ::sigaction(SIGQUIT, &m_quit, nullptr);
+    }
+    IgnoredInterrupts(const IgnoredInterrupts&) = delete;
+    IgnoredInterrupts& operator=(const IgnoredInterrupts&) = delete;
+
+private:
+    struct sigaction m_interrupt {};
+    struct sigaction m_quit {};
+};
+
+void close_if_open(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Starts argv and waits for it. With output, the child reads /dev/null and its standard output
+// and error are collected; otherwise it shares the program's streams.
+int spawn_and_wait(const std::vector<std::string>& argv, std::string* output) {
+    if (argv.empty() || argv[0].empty()) return -1;
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+
+    // The child reports a failed exec through this pipe; a successful exec closes it.
+    int report[2] = {-1, -1};
+    int collected[2] = {-1, -1};
+    int null_input = -1;
+    if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+    if (output != nullptr) {
+        null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null_input < 0 || ::pipe2(collected, O_CLOEXEC) != 0) {
+            close_if_open(null_input);
+            close_if_open(report[0]);
+            close_if_open(report[1]);
+            return -1;
+        }
+    }
+
+    pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGQUIT, SIG_DFL);
+        if (output != nullptr) {
+            ::dup2(null_input, STDIN_FILENO);
+            ::dup2(collected[1], STDOUT_FILENO);
+            ::dup2(collected[1], STDERR_FILENO);
+        }
+        ::execvp(args[0], args.data());
+        int error = errno;
+        [[maybe_unused]] ssize_t ignored = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    close_if_open(report[1]);
+    close_if_open(collected[1]);
+    close_if_open(null_input);
+    if (child < 0) {
+        close_if_open(report[0]);
+        close_if_open(collected[0]);
+        return -1;
+    }
+
+    if (output != nullptr) {
+        char buffer[4096];
+        for (;;) {
+            ssize_t n = ::read(collected[0], buffer, sizeof buffer);
+            if (n > 0) {
+                output->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;
+            }
+        }
+        close_if_open(collected[0]);
+    }
+
+    int exec_error = 0;
+    ssize_t reported;
+    do {
+        reported = ::read(report[0], &exec_error, sizeof exec_error);
+    } while (reported < 0 && errno == EINTR);
+    close_if_open(report[0]);
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (reported == static_cast<ssize_t>(sizeof exec_error)) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+int disk_error_guard() {
+    write_text("\nACHTUNG FEHLER beim Lesen der Diskette");
+    write_text("\nMit ESC abbrechen oder einer anderen Taste weiterversuchen\n");
+    return read_key_plain() == KEY_ESC ? 0 : 1;
+}
+
+int with_disk_error_guard(const std::function<int()>& call) {
+    for (;;) {
+        errno = 0;
+        int result = call();
+        if (result == 0 || !is_disk_error(errno)) return result;
+        if (disk_error_guard() == 0) return result;
+    }
+}
+
+bool drive_form_of(const std::string& path, std::string& drive_form) {
+    if (path.empty() || path[0] != '/') return false;
+    std::string form = "C:";
+    std::size_t pos = 0;
+    while (pos < path.size()) {
+        char32_t ch = 0;
+        if (!next_code_point(path, pos, ch)) return false;
+        if (ch == '\\') return false;  // would read back as a separator
+        if (ch == '/') {
+            // Repeated separators name the same directory.
+            if (form.back() != '\\') form += '\\';
+        } else if (ch < 0x80) {
+            form += static_cast<char>(ch);
+        } else {
+            // Only codes that read back as the same character: above 127 every code is a
+            // letter or sign of its own, below it the code is ASCII.
+            int code = cp437_from_unicode(ch);
+            if (code < 0x80) return false;
+            form += static_cast<char>(static_cast<unsigned char>(code));
+        }
+    }
+    if (form.size() > 3 && form.back() == '\\') form.pop_back();
+    drive_form = form;
+    return true;
+}
+
+bool path_of_drive_form(const std::string& drive_form, std::string& path) {
+    std::string rest = drive_form;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        if (rest[0] != 'C' && rest[0] != 'c') return false;
+        rest.erase(0, 2);
+        // "C:" alone is the current directory of drive C, which is the current directory.
+        if (rest.empty()) rest = ".";
+    }
+    if (rest.empty()) return false;
+    std::string result;
+    for (char c : rest) {
+        auto code = static_cast<unsigned char>(c);
+        if (code == '\\') {
+            result += '/';
+        } else if (code < 0x80) {
+            result += c;
+        } else {
+            append_utf8(cp437_glyphs[code], result);
+        }
+    }
+    path = result;
+    return true;
+}
+
+int get_cwd(char* buf, int len) {
+    if (buf == nullptr || len <= 0) return -1;
+    buf[0] = '\0';
+    std::string path;
+    int result = with_disk_error_guard([&path] {
+        char current[PATH_MAX];
+        if (::getcwd(current, sizeof current) == nullptr) return -1;
+        path = current;
+        return 0;
+    });
+    std::string form;
+    if (result != 0 || !drive_form_of(path, form)) return -1;
+    if (form.size() + 1 > static_cast<std::size_t>(len)) return -1;
+    std::memcpy(buf, form.c_str(), form.size() + 1);
+    return 0;
+}
+
+int change_dir(const char* path) {
+    std::string target;
+    if (path == nullptr || !path_of_drive_form(path, target)) return -1;
+    return with_disk_error_guard([&target] { return ::chdir(target.c_str()); }) == 0 ? 0 : -1;
+}
+
+int select_drive(int drive) { return drive == DRIVE_C ? 0 : -1; }
+
+int run_command(const std::vector<std::string>& argv) {
+    Backend& terminal = backend();
+    terminal.suspend();
+    int status;
+    {
+        IgnoredInterrupts ignored;
+        status = spawn_and_wait(argv, nullptr);
+    }
+    terminal.resume();
+    return status;
+}
+
+int run_command_quietly(const std::vector<std::string>& argv, std::string& output) {
+    output.clear();
+    return spawn_and_wait(argv, &output);
+}
+
+}  // namespace mv

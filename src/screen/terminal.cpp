@@ -1,0 +1,379 @@
+#include "screen/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+
+namespace mv {
+namespace {
+
+// Alternate screen, no autowrap (so the bottom-right cell can be written), cursor shown.
+constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25h";
+
+// How long a terminal that honours the request for 80 x 25 gets to resize at start.
+constexpr int RESIZE_WAIT_MS = 200;
+
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::size_t ENDING_SIGNAL_COUNT = std::size(ENDING_SIGNALS);
+
+// What the signal handlers need to give the terminal back, prepared before they can run: two
+// texts, so that a new one is written while the handlers still see the other.
+struct RestoreState {
+    int in_fd = -1;
+    int out_fd = -1;
+    termios saved{};
+    char text[2][96] = {};
+    std::size_t length[2] = {0, 0};
+    volatile std::sig_atomic_t current = 0;
+    volatile std::sig_atomic_t armed = 0;
+};
+
+RestoreState restore;
+volatile std::sig_atomic_t window_changed = 0;
+int wake_pipe[2] = {-1, -1};
+TerminalBackend* active_backend = nullptr;
+struct sigaction previous_actions[ENDING_SIGNAL_COUNT];
+struct sigaction previous_winch_action;
+bool exit_hook_installed = false;
+
+void write_fully(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t written = ::write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd out{fd, POLLOUT, 0};
+                if (::poll(&out, 1, 1000) > 0) continue;
+            }
+            return;
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+// Async-signal-safe: write() and tcsetattr() only.
+void restore_terminal(int when) {
+    if (restore.armed == 0) return;
+    restore.armed = 0;
+    int index = restore.current;
+    write_fully(restore.out_fd, restore.text[index], restore.length[index]);
+    ::tcsetattr(restore.in_fd, when, &restore.saved);
+}
+
+void on_ending_signal(int signal_number) {
+    int saved_errno = errno;
+    restore_terminal(TCSANOW);
+    // The default action ends the process as the signal meant to once this handler returns.
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+    errno = saved_errno;
+}
+
+void on_window_change(int) {
+    int saved_errno = errno;
+    window_changed = 1;
+    if (wake_pipe[1] >= 0) {
+        char byte = 'w';
+        [[maybe_unused]] ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+    }
+    errno = saved_errno;
+}
+
+void drain_wake_pipe() {
+    char bytes[64];
+    while (wake_pipe[0] >= 0 && ::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+void shut_down_at_exit() {
+    if (active_backend != nullptr) active_backend->shutdown();
+}
+
+void install_handlers() {
+    struct sigaction action {};
+    action.sa_handler = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
+        ::sigaction(ENDING_SIGNALS[i], &action, &previous_actions[i]);
+
+    struct sigaction winch {};
+    winch.sa_handler = on_window_change;
+    sigemptyset(&winch.sa_mask);
+    winch.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &winch, &previous_winch_action);
+}
+
+void remove_handlers() {
+    for (std::size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
+        ::sigaction(ENDING_SIGNALS[i], &previous_actions[i], nullptr);
+    ::sigaction(SIGWINCH, &previous_winch_action, nullptr);
+}
+
+bool is_linux_console() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::strncmp(term, "linux", 5) == 0;
+}
+
+// What gives the terminal back: attributes, scroll region, autowrap, cursor and main screen,
+// and the window size found at start when the terminal took the size asked for.
+std::string restore_sequence(int rows, int cols) {
+    std::string text = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
+    // The Linux console has no alternate screen; the program's screen would stay behind.
+    if (is_linux_console()) text += "\x1b[H\x1b[2J";
+    text += "\x1b[?1049l";
+    if (rows > 0 && cols > 0) text += "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+    return text;
+}
+
+}  // namespace
+
+TerminalBackend::~TerminalBackend() { shutdown(); }
+
+int TerminalBackend::open() {
+    if (::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1)
+        return open_on(STDIN_FILENO, STDOUT_FILENO);
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (open_on(fd, fd) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    m_own_fd = fd;
+    return 0;
+}
+
+int TerminalBackend::open_on(int in_fd, int out_fd) {
+    if (m_open || active_backend != nullptr) return -1;
+    if (::isatty(in_fd) != 1 || ::isatty(out_fd) != 1) return -1;
+    if (::tcgetattr(in_fd, &restore.saved) != 0) return -1;
+    if (wake_pipe[0] < 0 && ::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+
+    m_in_fd = in_fd;
+    m_out_fd = out_fd;
+    restore.in_fd = in_fd;
+    restore.out_fd = out_fd;
+    m_start_rows = 0;
+    m_start_cols = 0;
+    m_input_pos = m_input_len = 0;
+    m_pending.clear();
+    m_last_screen = nullptr;
+    m_bell = false;
+    m_suspended = false;
+    m_notice_shown = false;
+    m_renderer.invalidate();
+
+    prepare_restore();
+    install_handlers();
+    restore.armed = 1;
+    enter_raw_mode();
+    m_open = true;
+    active_backend = this;
+    if (!exit_hook_installed) {
+        std::atexit(shut_down_at_exit);
+        exit_hook_installed = true;
+    }
+    write_all(ENTER_SEQUENCE);
+    ask_for_full_size();
+    prepare_restore();
+    return 0;
+}
+
+void TerminalBackend::enter_raw_mode() {
+    termios raw = restore.saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(m_in_fd, TCSANOW, &raw);
+}
+
+void TerminalBackend::read_size() {
+    winsize size{};
+    if (::ioctl(m_out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        m_rows = size.ws_row;
+        m_cols = size.ws_col;
+    } else {
+        // A terminal that does not tell its size is taken to be large enough.
+        m_rows = SCREEN_ROWS;
+        m_cols = SCREEN_COLS;
+    }
+}
+
+bool TerminalBackend::too_small() const { return m_rows < SCREEN_ROWS || m_cols < SCREEN_COLS; }
+
+void TerminalBackend::prepare_restore() {
+    // The old size goes back only when the terminal took 80 x 25 and the user has not resized
+    // it since.
+    bool give_size_back = m_start_rows > 0 && m_rows == SCREEN_ROWS && m_cols == SCREEN_COLS;
+    std::string text = give_size_back ? restore_sequence(m_start_rows, m_start_cols) : restore_sequence(0, 0);
+    int next = 1 - restore.current;
+    std::size_t length = std::min(text.size(), sizeof restore.text[next]);
+    std::memcpy(restore.text[next], text.data(), length);
+    restore.length[next] = length;
+    restore.current = next;
+}
+
+void TerminalBackend::ask_for_full_size() {
+    window_changed = 0;
+    read_size();
+    if (!too_small()) return;
+    m_start_rows = m_rows;
+    m_start_cols = m_cols;
+    write_all("\x1b[8;25;80t");
+    std::int64_t deadline = now_ms() + RESIZE_WAIT_MS;
+    while (too_small()) {
+        std::int64_t left = deadline - now_ms();
+        if (left <= 0) break;
+        pollfd wake{wake_pipe[0], POLLIN, 0};
+        ::poll(&wake, 1, static_cast<int>(left));
+        drain_wake_pipe();
+        window_changed = 0;
+        read_size();
+    }
+}
+
+void TerminalBackend::write_all(const std::string& bytes) {
+    write_fully(m_out_fd, bytes.data(), bytes.size());
+}
+
+void TerminalBackend::flush(const Screen& screen) {
+    if (!m_open || m_suspended) return;
+    m_last_screen = &screen;
+    if (window_changed != 0) {
+        window_changed = 0;
+        drain_wake_pipe();
+        read_size();
+        // Whatever the terminal did with its cells on the resize, the screen comes back whole.
+        m_renderer.invalidate();
+        m_notice_shown = false;
+        m_pending.clear();
+        prepare_restore();
+    }
+    std::string out;
+    out.swap(m_pending);
+    if (too_small()) {
+        out.clear();
+        if (!m_notice_shown) m_renderer.render_notice(m_rows, m_cols, out);
+        m_notice_shown = true;
+    } else {
+        if (m_notice_shown) {
+            m_notice_shown = false;
+            m_renderer.invalidate();
+            out.clear();
+        }
+        m_renderer.render(screen, out);
+    }
+    if (m_bell) out += '\a';
+    m_bell = false;
+    if (!out.empty()) write_all(out);
+}
+
+int TerminalBackend::read_byte(int timeout_ms) {
+    if (m_input_pos < m_input_len) return m_input[m_input_pos++];
+    if (!m_open) return -1;
+    const std::int64_t deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : -1;
+    for (;;) {
+        int wait = -1;
+        if (deadline >= 0) wait = static_cast<int>(std::max<std::int64_t>(0, deadline - now_ms()));
+        pollfd fds[2] = {{m_in_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+        int ready = ::poll(fds, 2, wait);
+        if (ready < 0 && errno != EINTR) return -1;
+        if ((fds[1].revents & POLLIN) != 0) drain_wake_pipe();
+        // The screen waiting for this key is shown again in the new window at once.
+        if (window_changed != 0 && m_last_screen != nullptr) flush(*m_last_screen);
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            ssize_t n = ::read(m_in_fd, m_input, sizeof m_input);
+            if (n > 0) {
+                m_input_len = static_cast<int>(n);
+                m_input_pos = 1;
+                return m_input[0];
+            }
+            if (n == 0 || (errno != EINTR && errno != EAGAIN)) terminal_lost();
+        }
+        if (deadline >= 0 && now_ms() >= deadline) return -1;
+    }
+}
+
+std::int64_t TerminalBackend::now_ms() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void TerminalBackend::discard_input() {
+    m_input_pos = m_input_len = 0;
+    if (!m_open) return;
+    ::tcflush(m_in_fd, TCIFLUSH);
+    // Raw mode reads return at once; this takes what arrived between the flush and now.
+    unsigned char bytes[256];
+    while (::read(m_in_fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
+void TerminalBackend::note_scroll(int top, int bottom, int lines) {
+    if (!m_open || m_suspended || m_notice_shown || window_changed != 0) return;
+    m_renderer.scroll(top, bottom, lines, m_pending);
+}
+
+void TerminalBackend::suspend() {
+    if (!m_open || m_suspended) return;
+    std::string out;
+    out.swap(m_pending);
+    write_all(out + restore_sequence(0, 0));
+    restore.armed = 0;
+    ::tcsetattr(m_in_fd, TCSADRAIN, &restore.saved);
+    m_suspended = true;
+}
+
+void TerminalBackend::resume() {
+    if (!m_open || !m_suspended) return;
+    m_suspended = false;
+    enter_raw_mode();
+    restore.armed = 1;
+    write_all(ENTER_SEQUENCE);
+    window_changed = 0;
+    drain_wake_pipe();
+    read_size();
+    prepare_restore();
+    m_renderer.invalidate();
+    m_notice_shown = false;
+}
+
+void TerminalBackend::shutdown() {
+    if (!m_open) return;
+    if (!m_suspended) {
+        m_pending.clear();
+        restore_terminal(TCSADRAIN);
+    }
+    restore.armed = 0;
+    remove_handlers();
+    if (m_own_fd >= 0) ::close(m_own_fd);
+    m_own_fd = -1;
+    m_open = false;
+    m_suspended = false;
+    m_last_screen = nullptr;
+    active_backend = nullptr;
+}
+
+void TerminalBackend::terminal_lost() {
+    // Nobody can answer any more: give back what can be given back and end as a hang-up does.
+    shutdown();
+    std::signal(SIGHUP, SIG_DFL);
+    std::raise(SIGHUP);
+    std::_Exit(128 + SIGHUP);
+}
+
+}  // namespace mv

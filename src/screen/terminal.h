@@ -1,0 +1,78 @@
+// The screen and the keyboard on a real terminal.
+//
+// The terminal runs in raw mode (no echo, no line buffering, Ctrl-C, Ctrl-Z and Ctrl-\ as plain
+// bytes, no output processing) on the alternate screen with autowrap off. Each flush sends the
+// cells that changed since the last one as UTF-8, in one write(). A window smaller than 80 x 25
+// shows a notice to enlarge it instead of the screen until it is large enough.
+//
+// The terminal is given back as it was found on every way out: shutdown(), the end of the
+// process through exit(), and the signals that end it (SIGTERM, SIGHUP, SIGQUIT and the crash
+// signals), whose handlers restore it with async-signal-safe calls and raise the signal again.
+// Only one terminal backend can be open at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "screen/frame_renderer.h"
+#include "screen/screen.h"
+
+namespace mv {
+
+class TerminalBackend final : public Backend {
+public:
+    TerminalBackend() = default;
+    ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    // Takes the terminal of standard input and output, or else the controlling terminal
+    // (/dev/tty). 0, or -1 when there is no terminal (or another backend has it).
+    int open();
+    // Takes the terminal on the given descriptors, which stay the caller's.
+    int open_on(int in_fd, int out_fd);
+    bool is_open() const { return m_open; }
+
+    void flush(const Screen& screen) override;
+    // Waits with poll(); a change of the window size meanwhile redraws the screen at once.
+    int read_byte(int timeout_ms) override;
+    std::int64_t now_ms() override;
+    void discard_input() override;
+    // Rings with the next flush.
+    void bell() override { m_bell = true; }
+    void note_scroll(int top, int bottom, int lines) override;
+    // The terminal in the mode it was found, for a child process; resume() takes it back and
+    // redraws it fully at the next flush.
+    void suspend() override;
+    void resume() override;
+    void shutdown() override;
+
+private:
+    void enter_raw_mode();
+    void read_size();
+    bool too_small() const;
+    void prepare_restore();
+    void ask_for_full_size();
+    void write_all(const std::string& bytes);
+    [[noreturn]] void terminal_lost();
+
+    FrameRenderer m_renderer;
+    const Screen* m_last_screen = nullptr;  // repainted when the window changes during a wait
+    std::string m_pending;                  // scrolls noted since the last flush
+    unsigned char m_input[256] = {};
+    int m_input_pos = 0;
+    int m_input_len = 0;
+    int m_in_fd = -1;
+    int m_out_fd = -1;
+    int m_own_fd = -1;  // /dev/tty when this backend opened it
+    int m_rows = SCREEN_ROWS;
+    int m_cols = SCREEN_COLS;
+    int m_start_rows = 0;  // the size found at start when the backend asked for 80 x 25
+    int m_start_cols = 0;
+    bool m_open = false;
+    bool m_suspended = false;
+    bool m_notice_shown = false;
+    bool m_bell = false;
+};
+
+}  // namespace mv
