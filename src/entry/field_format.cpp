@@ -408,8 +408,13 @@ void apply_time_key(TimeText& t, KeyCode key, int width) {
 // ---------------------------------------------------------------- interface
 
 int parse_field_format(const char* format, FieldArguments arguments, FieldDescriptor* descriptors) {
-    const FieldArgument* next = arguments.begin();
-    const FieldArgument* const end = arguments.end();
+    return parse_field_format(format, arguments.begin(), static_cast<int>(arguments.size()), descriptors);
+}
+
+int parse_field_format(const char* format, const FieldArgument* arguments, int argument_count,
+                       FieldDescriptor* descriptors) {
+    const FieldArgument* next = arguments;
+    const FieldArgument* const end = arguments + std::max(argument_count, 0);
     int count = 0;
     int column = 0;
     std::optional<int> stride;  // set by the last "%j"

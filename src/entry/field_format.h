@@ -47,6 +47,9 @@ extern std::int16_t navigation_mode;
 // Fills descriptors (at most MAX_FIELDS); returns their number, or -1 when the format is not
 // valid (or lacks arguments).
 int parse_field_format(const char* format, FieldArguments arguments, FieldDescriptor* descriptors);
+// The same with the arguments in an array, for formats whose arguments are built at run time.
+int parse_field_format(const char* format, const FieldArgument* arguments, int argument_count,
+                       FieldDescriptor* descriptors);
 
 // The shown text of a value into text (at least 80 bytes); nothing for "s".
 EntryKind render_field(char type, const void* data, char* text);
