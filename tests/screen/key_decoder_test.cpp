@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "screen/code_page.h"
-
 namespace mv {
 namespace {
 
