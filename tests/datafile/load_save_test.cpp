@@ -1,0 +1,189 @@
+#include "datafile/load_save.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "competition/competition_state.h"
+#include "datafile/data_file.h"
+#include "datafile/data_file_builder.h"
+#include "datafile/screen_search.h"
+#include "datafile/temp_directory.h"
+#include "screen/code_page.h"
+#include "screen/headless.h"
+
+namespace mv {
+namespace {
+
+using test::build_data_file;
+using test::row_of;
+using test::sample_competition;
+using test::trimmed_row;
+using Bytes = std::vector<unsigned char>;
+
+class LoadSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override { competition = Competition{}; }
+    void TearDown() override {
+        competition = Competition{};
+        data_file_write = ::write;
+    }
+
+    // Types the file name after clearing the one the prompt shows, then the keys.
+    void answer(const char* name, std::initializer_list<KeyCode> keys = {KEY_ENTER}) {
+        for (std::size_t i = 0; i < std::strlen(competition.data_file_name); ++i) {
+            session.keys().press(KEY_BACKSPACE);
+        }
+        session.keys().press_text(name);
+        session.keys().press(keys);
+    }
+    bool shows(const std::string& text) { return row_of(session, text) >= 0; }
+
+    TempDirectory dir;
+    HeadlessSession session;
+};
+
+TEST_F(LoadSaveTest, SaveWritesTheCompetitionUnderTheTypedName) {
+    competition = sample_competition(3);
+    answer("wett.dat");
+    EXPECT_EQ(save_data(), 0);
+
+    EXPECT_EQ(read_file_bytes("wett.dat"), encode_data_file(competition));
+    EXPECT_STREQ(competition.data_file_name, "wett.dat");
+    EXPECT_EQ(trimmed_row(session, 1), "    Speichern der Daten");
+    EXPECT_EQ(trimmed_row(session, 3).rfind("   C:\\tmp\\malvetrin-test-", 0), 0u);
+    EXPECT_STREQ(competition.working_directory + 2, ("\\tmp\\" + dir.path().filename().string()).c_str());
+}
+
+TEST_F(LoadSaveTest, SaveOverADataFileShowsItsHeaderAndEscKeepsIt) {
+    const Bytes old_file = encode_data_file(sample_competition(7, 2));
+    write_file_bytes("wett.dat", old_file);
+    competition = sample_competition(3);
+    answer("wett.dat", {KEY_ENTER, KEY_ESC});
+    EXPECT_EQ(save_data(), -3);
+
+    EXPECT_TRUE(shows("Eine Datei dieses Namens existiert schon"));
+    EXPECT_TRUE(shows("Kenndaten alten schon vorhandenen Datei :"));
+    EXPECT_TRUE(shows(" Überschrift     : Kreismeisterschaft 2"_cp));
+    EXPECT_TRUE(shows(" Datum           : 03.03.94         Anzahl der Teilnehmer 7"));
+    EXPECT_TRUE(shows(" Programmversion : 2.02 "));
+    EXPECT_TRUE(shows("Mit der ESC- bzw Abbruch-Taste wird erstmal noch nicht gespeichert"));
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+    EXPECT_EQ(read_file_bytes("wett.dat"), old_file);
+}
+
+TEST_F(LoadSaveTest, SaveOverAFileMakesItTheBackup) {
+    struct Case {
+        const char* label;
+        Bytes old_file;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"data file of 1.5", build_data_file(1.5, sample_competition(2, 2), 2), " Programmversion : 1.50 "},
+        {"another program's file", {'t', 'e', 'x', 't'}, "Sie ist jedoch nicht von diesem Programm,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove("wett.bak");
+        write_file_bytes("wett.dat", c.old_file);
+        competition = sample_competition(3);
+        answer("wett.dat", {KEY_ENTER, 'j'});
+        EXPECT_EQ(save_data(), 0);
+        EXPECT_TRUE(shows(c.notice));
+        EXPECT_EQ(read_file_bytes("wett.bak"), c.old_file);
+        EXPECT_EQ(read_file_bytes("wett.dat"), encode_data_file(competition));
+    }
+}
+
+ssize_t disk_full(int, const void*, std::size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(LoadSaveTest, WriteFailureIsReportedAndTheOldFileSurvives) {
+    const Bytes old_file = encode_data_file(sample_competition(2, 2));
+    write_file_bytes("wett.dat", old_file);
+    data_file_write = disk_full;
+    competition = sample_competition(3);
+    answer("wett.dat", {KEY_ENTER, KEY_ENTER, KEY_ENTER});
+
+    EXPECT_EQ(save_data(), -1);
+    EXPECT_TRUE(shows("Fehler beim Schreiben der Datei: " + std::string(std::strerror(ENOSPC))));
+    EXPECT_FALSE(session.keys().keys_left());  // the message waited for its key
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+    EXPECT_EQ(read_file_bytes("wett.dat"), old_file);
+}
+
+TEST_F(LoadSaveTest, EscAtTheSaveNameWritesNothing) {
+    competition = sample_competition(1);
+    answer("wett.dat", {KEY_ESC});
+    EXPECT_EQ(save_data(), 0);
+    EXPECT_TRUE(directory_names().empty());
+}
+
+TEST_F(LoadSaveTest, LoadReplacesTheCompetitionAndWarnsFirst) {
+    const Competition file = sample_competition(3, 5);
+    write_file_bytes("wett.dat", encode_data_file(file));
+    competition = sample_competition(2, 1);
+    answer("wett.dat");
+    EXPECT_EQ(load_data(), 0);
+
+    EXPECT_EQ(encode_data_file(competition), encode_data_file(file));
+    EXPECT_STREQ(competition.data_file_name, "wett.dat");
+    EXPECT_EQ(trimmed_row(session, 1), "   Laden der Daten");
+    const int warning = row_of(session, "ACHTUNG die vorhanden Daten werden gelöscht !"_cp);
+    ASSERT_GE(warning, 0);
+    EXPECT_EQ(session.screen().attr_at(warning, 0), attr_blink);
+}
+
+TEST_F(LoadSaveTest, LoadWithoutParticipantsDoesNotWarn) {
+    write_file_bytes("wett.dat", encode_data_file(sample_competition(1)));
+    answer("wett.dat");
+    EXPECT_EQ(load_data(), 0);
+    EXPECT_LT(row_of(session, "ACHTUNG"), 0);
+}
+
+TEST_F(LoadSaveTest, FailedLoadsChangeNothingButTheName) {
+    write_file_bytes("fremd.txt", {'M', 'A', 'L', 'V', 'E', 'T', 'R', 'I', 'N', 'E'});
+    Bytes damaged = encode_data_file(sample_competition(4, 2));
+    damaged.resize(damaged.size() - 10);
+    write_file_bytes("kaputt.dat", damaged);
+    struct Case {
+        const char* name;
+        int expected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fehlt.dat", -1, "Datei konnte nicht geladen werden"},
+        {"fremd.txt", -2, "Dies ist kein geeignetes Datenformat"},
+        {"kaputt.dat", -2, "Dies ist kein geeignetes Datenformat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        competition = sample_competition(2, 1);
+        const Bytes before = encode_data_file(competition);
+        answer(c.name, {KEY_ENTER, KEY_ENTER});
+        EXPECT_EQ(load_data(), c.expected);
+        EXPECT_TRUE(shows(c.message));
+        EXPECT_FALSE(session.keys().keys_left());
+        EXPECT_EQ(encode_data_file(competition), before);
+        EXPECT_STREQ(competition.data_file_name, c.name);
+    }
+}
+
+TEST_F(LoadSaveTest, EscAtTheLoadNameKeepsTheEditedName) {
+    write_file_bytes("wett.dat", encode_data_file(sample_competition(1, 5)));
+    competition = sample_competition(2, 1);
+    std::strcpy(competition.data_file_name, "wett.dat");
+    const Bytes before = encode_data_file(competition);
+    session.keys().press({KEY_BACKSPACE, 'x', KEY_ESC});
+    EXPECT_EQ(load_data(), 0);
+    EXPECT_STREQ(competition.data_file_name, "wett.dax");
+    EXPECT_EQ(encode_data_file(competition), before);
+}
+
+}  // namespace
+}  // namespace mv
