@@ -70,26 +70,26 @@ void write_frame_line(const char* left, const char* fill, const char* right) {
 // Runs the screen of a main menu item; false only when the user ended the program.
 bool run_item(int item) {
     switch (item) {
-    case 0:
-        file_menu();
-        break;
-    case 1:
-        rating_basis_entry();
-        break;
-    case 2:
-        participant_entry();
-        break;
-    case 3:
-        results_entry();
-        break;
-    case 4:
-        output_menu();
-        break;
-    case ITEM_END:
-        return !confirm_end();
-    default:
-        delete_results();
-        break;
+        case 0:
+            file_menu();
+            break;
+        case 1:
+            rating_basis_entry();
+            break;
+        case 2:
+            participant_entry();
+            break;
+        case 3:
+            results_entry();
+            break;
+        case 4:
+            output_menu();
+            break;
+        case ITEM_END:
+            return !confirm_end();
+        default:
+            delete_results();
+            break;
     }
     return true;
 }
@@ -99,7 +99,8 @@ bool run_item(int item) {
 void run_program() {
     // An unreadable start directory leaves it empty; the return to it at the end then does nothing.
     get_cwd(competition.start_directory, 77);
-    std::memcpy(competition.working_directory, competition.start_directory, sizeof competition.working_directory);
+    std::memcpy(competition.working_directory, competition.start_directory,
+                sizeof competition.working_directory);
     set_defaults();
     main_menu();
 }
@@ -147,7 +148,8 @@ void delete_results() {
     if (read_key() != 'L') return;
 
     competition.data_file_name[0] = '\0';
-    int count = std::min<int>(competition.participant_count, static_cast<int>(competition.participants.size()));
+    int count =
+        std::min<int>(competition.participant_count, static_cast<int>(competition.participants.size()));
     for (int i = 0; i < count; ++i) {
         Participant& p = participant(i);
         // The best time takes the larger of the two values.

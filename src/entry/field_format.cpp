@@ -32,18 +32,18 @@ bool is_digit(int key) { return key >= '0' && key <= '9'; }
 // The bytes one value takes, which is the stride of a field that no "%j" precedes.
 int value_size(char type, int width) {
     switch (type) {
-    case 'z':
-    case 'l':
-    case 'f':
-        return 4;
-    case 'i':
-        return 2;
-    case 'd':
-        return 8;
-    case 'c':
-        return 1;
-    default:  // s, S, t, g: an array of width + 1 bytes
-        return width + 1;
+        case 'z':
+        case 'l':
+        case 'f':
+            return 4;
+        case 'i':
+            return 2;
+        case 'd':
+            return 8;
+        case 'c':
+            return 1;
+        default:  // s, S, t, g: an array of width + 1 bytes
+            return width + 1;
     }
 }
 
@@ -129,36 +129,38 @@ template <typename Int>
 Int saturate(double value) {
     const double truncated = std::trunc(value);
     if (std::isnan(truncated)) return 0;
-    if (truncated <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-    if (truncated >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    if (truncated <= static_cast<double>(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    if (truncated >= static_cast<double>(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
     return static_cast<Int>(truncated);
 }
 
 void store_value(char type, const char* text, void* data) {
     auto* bytes = static_cast<std::uint8_t*>(data);
     switch (type) {
-    case 'i':
-        store_int16(bytes, saturate<std::int16_t>(read_real(text)));
-        break;
-    case 'l':
-        store_int32(bytes, saturate<std::int32_t>(read_real(text)));
-        break;
-    case 'f': {
-        double value = read_real(text);
-        const float stored = std::fabs(value) > 3.4e38 ? 9.9e37f : static_cast<float>(value);
-        std::memcpy(bytes, &stored, sizeof stored);
-        break;
-    }
-    case 'd': {
-        const double value = read_real(text);
-        std::memcpy(bytes, &value, sizeof value);
-        break;
-    }
-    case 'c':
-        bytes[0] = static_cast<std::uint8_t>(text[0]);
-        break;
-    default:  // s: typed straight into the record
-        break;
+        case 'i':
+            store_int16(bytes, saturate<std::int16_t>(read_real(text)));
+            break;
+        case 'l':
+            store_int32(bytes, saturate<std::int32_t>(read_real(text)));
+            break;
+        case 'f': {
+            double value = read_real(text);
+            const float stored = std::fabs(value) > 3.4e38 ? 9.9e37f : static_cast<float>(value);
+            std::memcpy(bytes, &stored, sizeof stored);
+            break;
+        }
+        case 'd': {
+            const double value = read_real(text);
+            std::memcpy(bytes, &value, sizeof value);
+            break;
+        }
+        case 'c':
+            bytes[0] = static_cast<std::uint8_t>(text[0]);
+            break;
+        default:  // s: typed straight into the record
+            break;
     }
 }
 
@@ -326,30 +328,32 @@ char sex_letter(int c) {
     return 0;
 }
 
-char stored_group_letter(int c) { return std::strchr("mSJABC", c) != nullptr && c != 0 ? static_cast<char>(c) : 0; }
+char stored_group_letter(int c) {
+    return std::strchr("mSJABC", c) != nullptr && c != 0 ? static_cast<char>(c) : 0;
+}
 
 char typed_group_letter(int c) {
     switch (c) {
-    case 'm':
-    case 'M':
-        return 'm';
-    case 'c':
-    case 'C':
-        return 'C';
-    case 'b':
-    case 'B':
-        return 'B';
-    case 'a':
-    case 'A':
-        return 'A';
-    case 'j':
-    case 'J':
-        return 'J';
-    case 's':
-    case 'S':
-        return 'S';
-    default:
-        return 0;
+        case 'm':
+        case 'M':
+            return 'm';
+        case 'c':
+        case 'C':
+            return 'C';
+        case 'b':
+        case 'B':
+            return 'B';
+        case 'a':
+        case 'A':
+            return 'A';
+        case 'j':
+        case 'J':
+            return 'J';
+        case 's':
+        case 'S':
+            return 'S';
+        default:
+            return 0;
     }
 }
 
@@ -446,33 +450,33 @@ int parse_field_format(const char* format, const FieldArgument* arguments, int a
 EntryKind render_field(char type, const void* data, char* text) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     switch (type) {
-    case 'i':
-        std::snprintf(text, 80, "% d", load_int16(bytes));
-        return ENTRY_INTEGER;
-    case 'l':
-        std::snprintf(text, 80, "% d", load_int32(bytes));
-        return ENTRY_INTEGER;
-    case 'f': {
-        float value;
-        std::memcpy(&value, bytes, sizeof value);
-        return render_real(static_cast<double>(value), text);
-    }
-    case 'd': {
-        double value;
-        std::memcpy(&value, bytes, sizeof value);
-        return render_real(value, text);
-    }
-    case 'z':
-        format_time(load_int32(bytes), text);
-        return ENTRY_TEXT;
-    case 'c':
-    case 't':
-    case 'g':
-        text[0] = static_cast<char>(bytes[0]);
-        text[1] = '\0';
-        return ENTRY_TEXT;
-    default:  // s, S: the stored text is its own shown text
-        return ENTRY_TEXT;
+        case 'i':
+            std::snprintf(text, 80, "% d", load_int16(bytes));
+            return ENTRY_INTEGER;
+        case 'l':
+            std::snprintf(text, 80, "% d", load_int32(bytes));
+            return ENTRY_INTEGER;
+        case 'f': {
+            float value;
+            std::memcpy(&value, bytes, sizeof value);
+            return render_real(static_cast<double>(value), text);
+        }
+        case 'd': {
+            double value;
+            std::memcpy(&value, bytes, sizeof value);
+            return render_real(value, text);
+        }
+        case 'z':
+            format_time(load_int32(bytes), text);
+            return ENTRY_TEXT;
+        case 'c':
+        case 't':
+        case 'g':
+            text[0] = static_cast<char>(bytes[0]);
+            text[1] = '\0';
+            return ENTRY_TEXT;
+        default:  // s, S: the stored text is its own shown text
+            return ENTRY_TEXT;
     }
 }
 
@@ -499,16 +503,16 @@ KeyCode edit_field(char type, int width, void* data) {
     int col = 0;
     get_cursor(row, col);
     switch (type) {
-    case 'z':
-        return edit_time_field(row, col, width, data);
-    case 't':
-        return edit_sex_field(row, col, data);
-    case 'g':
-        return edit_group_field(row, col, data);
-    case 'S':
-        return KEY_RIGHT;
-    default:
-        break;
+        case 'z':
+            return edit_time_field(row, col, width, data);
+        case 't':
+            return edit_sex_field(row, col, data);
+        case 'g':
+            return edit_group_field(row, col, data);
+        case 'S':
+            return KEY_RIGHT;
+        default:
+            break;
     }
     width = type == 'c' ? 1 : std::clamp(width, 1, MAX_WIDTH);
     FieldEntry entry(type, width, data, row, col);

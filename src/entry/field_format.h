@@ -18,7 +18,7 @@ inline constexpr int MAX_FIELDS = 15;
 // address of the value in the first record for every conversion.
 struct FieldArgument {
     FieldArgument(int stride_bytes) : stride(static_cast<std::int16_t>(stride_bytes)) {}  // NOLINT
-    FieldArgument(void* value) : address(static_cast<std::uint8_t*>(value)) {}             // NOLINT
+    FieldArgument(void* value) : address(static_cast<std::uint8_t*>(value)) {}            // NOLINT
     std::int16_t stride = 0;
     std::uint8_t* address = nullptr;
 };

@@ -48,7 +48,8 @@ public:
             show_position();
             const FieldDescriptor& d = m_descriptors[m_field];
             set_cursor(m_region.top + m_line, m_region.left + d.column);
-            const KeyCode key = edit_field(d.type, d.width, d.data + static_cast<std::ptrdiff_t>(d.stride) * m_record);
+            const KeyCode key =
+                edit_field(d.type, d.width, d.data + static_cast<std::ptrdiff_t>(d.stride) * m_record);
             if (!act(key)) return key;
         }
     }
@@ -76,35 +77,35 @@ private:
     // Acts on the key that ended a field; false when the table is left.
     bool act(KeyCode key) {
         switch (key) {
-        case KEY_ENTER:
-            if (m_field == last_field() && m_record == last_record()) return false;
-            next_field();
-            break;
-        case KEY_TAB:
-            next_field();
-            break;
-        case KEY_DOWN:
-            down();
-            break;
-        case KEY_PGDN:
-            page_down();
-            break;
-        case KEY_UP:
-            up();
-            break;
-        case KEY_PGUP:
-            page_up();
-            break;
-        case KEY_LEFT:
-            if (m_field > 0) --m_field;
-            break;
-        case KEY_RIGHT:
-            if (m_field < last_field()) ++m_field;
-            break;
-        case KEY_ESC:
-            return false;
-        default:
-            break;
+            case KEY_ENTER:
+                if (m_field == last_field() && m_record == last_record()) return false;
+                next_field();
+                break;
+            case KEY_TAB:
+                next_field();
+                break;
+            case KEY_DOWN:
+                down();
+                break;
+            case KEY_PGDN:
+                page_down();
+                break;
+            case KEY_UP:
+                up();
+                break;
+            case KEY_PGUP:
+                page_up();
+                break;
+            case KEY_LEFT:
+                if (m_field > 0) --m_field;
+                break;
+            case KEY_RIGHT:
+                if (m_field < last_field()) ++m_field;
+                break;
+            case KEY_ESC:
+                return false;
+            default:
+                break;
         }
         return true;
     }

@@ -59,9 +59,9 @@ TEST_F(MainMenuTest, TitleScreenShowsVersionFileAndItems) {
     EXPECT_EQ(row(2), std::string(80, '\xC4'));
     EXPECT_EQ(row(3), padded("  Datei : KREIS.DAT"));
     const char* items[] = {
-        " Dateiverwaltung (Laden/Speichern) ", " Eingabe der Bewertungsgrundlage   ",
-        " Eingabe der Teilnehmer            ", " Eingabe der Ergebnisse            ",
-        " Ausgabe                           ", "            E N D E                ",
+        " Dateiverwaltung (Laden/Speichern) ",    " Eingabe der Bewertungsgrundlage   ",
+        " Eingabe der Teilnehmer            ",    " Eingabe der Ergebnisse            ",
+        " Ausgabe                           ",    "            E N D E                ",
         " Löschen der Ergebnisse            "_cp,
     };
     for (int i = 0; i < 7; ++i) {
@@ -195,7 +195,9 @@ TEST_F(DeleteResultsTest, OnlyTheKeyLDeletes) {
         session.keys().press(key);
         delete_results();
         EXPECT_STREQ(competition.data_file_name, "KREIS.DAT");
-        EXPECT_EQ(std::memcmp(competition.participants.data(), before.participants.data(), 5 * sizeof(Participant)), 0);
+        EXPECT_EQ(
+            std::memcmp(competition.participants.data(), before.participants.data(), 5 * sizeof(Participant)),
+            0);
         EXPECT_EQ(competition.rating_basis.swim_reference[0], 1);
     }
 }

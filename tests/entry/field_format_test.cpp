@@ -200,13 +200,13 @@ TEST_F(EditFieldTest, IntegerFieldTypesDigitsBehindTheSignPosition) {
         {-75, 4, {KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, '4', KEY_ENTER}, -4, 0},  // the sign stays
         {0, 4, {KEY_LEFT, KEY_TAB, 'x', '9', KEY_ESC}, 9, 0},  // outside a table no key but digits counts
         {12, 5, {'0', '0', KEY_ENTER}, 1200, 0},
-        {0, 4, {'0', '8', KEY_ENTER}, 8, 0},  // a lone zero is replaced, not followed
+        {0, 4, {'0', '8', KEY_ENTER}, 8, 0},                          // a lone zero is replaced, not followed
         {0, 7, {'9', '9', '9', '9', '9', '9', KEY_ENTER}, 32767, 0},  // beyond 16 bits: saturated
         {0, 7, {'-', '9', '9', '9', '9', '9', '9', KEY_ENTER}, -32768, 0},
     };
     for (const IntegerCase& test : cases) {
-        SCOPED_TRACE(::testing::Message() << test.initial << " width " << test.width << " keys "
-                                          << test.keys.size());
+        SCOPED_TRACE(::testing::Message()
+                     << test.initial << " width " << test.width << " keys " << test.keys.size());
         Unaligned<std::int16_t> value(test.initial);
         const int bells_before = session.screen().bells();
         for (KeyCode key : test.keys) session.keys().press(key);
@@ -253,11 +253,11 @@ TEST_F(EditFieldTest, LongAndRealFieldsStoreTheTypedNumber) {
         {0, 10, "e25", 1e25, " 1e+025"},
         {0, 10, "3,25", 3.25, " 3.25"},
         {0, 10, "3.2e-2", 3.2e-2, " 0.032"},
-        {0, 10, "3e2\b.5", 3.5, " 3.5"},   // backspace removes the whole exponent
-        {0, 10, "4.\b5", 45, " 45"},        // and the point
+        {0, 10, "3e2\b.5", 3.5, " 3.5"},  // backspace removes the whole exponent
+        {0, 10, "4.\b5", 45, " 45"},      // and the point
         {2.5, 10, "-", -2.5, "-2.5"},
         {1e15, 10, "\b2", 12, " 12"},  // " 1e+015": a shown exponent is typed in at once
-        {0, 5, "e", 0, " 0"},             // no room for an exponent
+        {0, 5, "e", 0, " 0"},          // no room for an exponent
     };
     for (const RealCase& test : cases) {
         SCOPED_TRACE(test.typed);
@@ -304,7 +304,8 @@ TEST_F(EditFieldTest, TextFieldTypesStraightIntoTheRecord) {
     EXPECT_EQ(session.screen().bells() - bells, 1);
     EXPECT_STREQ(p.name, "Abcd");
 
-    session.keys().press({KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, 0x84, KEY_ENTER});
+    session.keys().press(
+        {KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, 0x84, KEY_ENTER});
     edit('s', 4, p.name);
     EXPECT_STREQ(p.name, "\x84");  // emptied completely, then an ä
     EXPECT_EQ(field_text(5), "\x84    ");
@@ -388,22 +389,22 @@ struct TimeCase {
 
 TEST_F(EditFieldTest, TimeFieldFollowsTheTypingRules) {
     const TimeCase cases[] = {
-        {0, 8, "4:35", 27500, "04:35"},  // typed behind the 0 shown for no time
-        {0, 8, "4-35", 27500, "04:35"},  // "-" is ":"
-        {0, 8, "1::2", 6200, "01:02"},   // no ":" right after ":"
-        {0, 8, "1:,3", 6300, "01:03"},   // no "," right after ":"
-        {0, 8, ":", 0, "0"},             // "0:" is 0 minutes
-        {0, 11, "1:2:3:4", 375400, "01:02:34"},  // a third ":" is refused
-        {0, 8, "\b,5", 50, "00,50"},     // "," on an empty text gives "0,"
-        {0, 8, "1,234", 123, "01,23"},   // at most two digits after the comma
-        {0, 8, "1,2,3", 123, "01,23"},   // one comma only
-        {0, 8, "1,2:3", 123, "01,23"},   // no ":" after the comma
-        {0, 4, "12345", 12300, "02:03"},  // "0123": digits stop at the width
+        {0, 8, "4:35", 27500, "04:35"},            // typed behind the 0 shown for no time
+        {0, 8, "4-35", 27500, "04:35"},            // "-" is ":"
+        {0, 8, "1::2", 6200, "01:02"},             // no ":" right after ":"
+        {0, 8, "1:,3", 6300, "01:03"},             // no "," right after ":"
+        {0, 8, ":", 0, "0"},                       // "0:" is 0 minutes
+        {0, 11, "1:2:3:4", 375400, "01:02:34"},    // a third ":" is refused
+        {0, 8, "\b,5", 50, "00,50"},               // "," on an empty text gives "0,"
+        {0, 8, "1,234", 123, "01,23"},             // at most two digits after the comma
+        {0, 8, "1,2,3", 123, "01,23"},             // one comma only
+        {0, 8, "1,2:3", 123, "01,23"},             // no ":" after the comma
+        {0, 4, "12345", 12300, "02:03"},           // "0123": digits stop at the width
         {0, 4, "\b1234:5,", 7404000, "20:34:00"},  // a ":" beyond the width, then no digit
-        {27520, 8, "\b\b\b\b", 24300, "04:03"},  // "04:35,20" down to "04:3"
+        {27520, 8, "\b\b\b\b", 24300, "04:03"},    // "04:35,20" down to "04:3"
         {27520, 8, "\b\b\b\b\b\b\b\b\b", 0, "0"},
-        {-5, 8, "1", 100, "01"},        // -5 shows as "00"
-        {0, 8, "x5q", 500, "05"},       // other keys leave the text alone
+        {-5, 8, "1", 100, "01"},   // -5 shows as "00"
+        {0, 8, "x5q", 500, "05"},  // other keys leave the text alone
     };
     for (const TimeCase& test : cases) {
         SCOPED_TRACE(::testing::Message() << test.initial << " " << test.typed);

@@ -25,12 +25,14 @@ protected:
 
     void make_records(int count) {
         records.assign(static_cast<std::size_t>(count), Participant{});
-        for (int i = 0; i < count; ++i) std::snprintf(records[static_cast<std::size_t>(i)].name, 14, "R%d", i);
+        for (int i = 0; i < count; ++i)
+            std::snprintf(records[static_cast<std::size_t>(i)].name, 14, "R%d", i);
     }
     int run(int count) {
         make_records(count);
         set_edit_region(6, 2, 20, 79, 22, 70);
-        return edit_table(count, "%j%5s %4d %8z", {92, records[0].name, &records[0].birth_year, &records[0].run_time});
+        return edit_table(count, "%j%5s %4d %8z",
+                          {92, records[0].name, &records[0].birth_year, &records[0].run_time});
     }
     void press(std::initializer_list<KeyCode> keys) { session.keys().press(keys); }
     std::string text(int row, int col, int length) { return session.screen().text_at(row, col, length); }
@@ -111,7 +113,8 @@ TEST_F(TableEditorTest, ArrowAndPageKeysMoveBetweenRecordsAndPages) {
         EXPECT_EQ(run(16), 13);
         EXPECT_EQ(marked_record(), test.record);
         EXPECT_EQ(text(6, 2, 15), test.page_line);
-        EXPECT_EQ(text(test.row, 2, 5), "R" + std::to_string(test.record) + "X" + (test.record < 10 ? "  " : " "));
+        EXPECT_EQ(text(test.row, 2, 5),
+                  "R" + std::to_string(test.record) + "X" + (test.record < 10 ? "  " : " "));
         char counter[16];
         std::snprintf(counter, sizeof counter, "%4d", test.record + 1);
         EXPECT_EQ(text(22, 70, 4), counter);
@@ -132,7 +135,11 @@ TEST_F(TableEditorTest, EnterTabAndSideKeysMoveBetweenFields) {
         {"tab on the last record wraps to its first field", 1, {KEY_TAB, KEY_TAB, KEY_TAB}, 0, -1},
         {"left on the first field stays", 2, {KEY_LEFT}, 0, -1},
         {"right moves on, up and down keep the field", 2, {KEY_RIGHT, KEY_DOWN, '7', KEY_UP, KEY_LEFT}, 0, 1},
-        {"right on the last field stays", 2, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_LEFT, '7', KEY_LEFT}, 0, 0},
+        {"right on the last field stays",
+         2,
+         {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_LEFT, '7', KEY_LEFT},
+         0,
+         0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
