@@ -1,0 +1,191 @@
+"""Drives the real program in tmux, as a user at an 80 x 25 terminal would.
+
+Each session runs its own tmux server on a private socket (tmux -L), so tests can run side by
+side and the user's own tmux is never touched. The program runs in a fresh working directory
+under a small shell wrapper that records the terminal settings before and after it and its exit
+status; the pane stays open afterwards so that the terminal it left behind can be inspected.
+
+Python standard library only.
+"""
+
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import uuid
+
+# The program takes a lone Esc after 50 ms without a following byte; wait well beyond that.
+ESC_PAUSE = 0.15
+
+WRAPPER = """#!/bin/sh
+# Starts only when the session is fully set up, so the program sees the final size.
+while [ ! -e {control}/go ]; do sleep 0.01; done
+stty -g > {control}/stty-before
+TERM=xterm-256color; export TERM
+cd {workdir}
+{binary}
+echo $? > {control}/status
+stty -g > {control}/stty-after.part
+mv {control}/stty-after.part {control}/stty-after
+exec sleep 3600
+"""
+
+
+class WaitTimeout(AssertionError):
+    pass
+
+
+class TmuxSession:
+    """One tmux server with one pane running the program."""
+
+    def __init__(self, binary, cols=80, rows=25, workdir=None):
+        self.binary = os.path.abspath(binary)
+        self.cols = cols
+        self.rows = rows
+        self.socket = "malvetrin-e2e-%d-%s" % (os.getpid(), uuid.uuid4().hex[:8])
+        self.control = tempfile.mkdtemp(prefix="mv-e2e-control-")
+        self.workdir = workdir or tempfile.mkdtemp(prefix="mv-e2e-work-")
+        self._own_workdir = workdir is None
+        self.started = False
+
+    # -- lifecycle ---------------------------------------------------------------------------
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self):
+        wrapper = os.path.join(self.control, "run.sh")
+        with open(wrapper, "w") as f:
+            f.write(WRAPPER.format(control=shlex.quote(self.control), workdir=shlex.quote(self.workdir),
+                                   binary=shlex.quote(self.binary)))
+        os.chmod(wrapper, 0o755)
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(self.cols), "-y", str(self.rows),
+                  wrapper, ";", "set", "-s", "escape-time", "0", ";", "set", "-g", "status", "off")
+        self.started = True
+        # Without the status line the pane is the whole window.
+        self.resize(self.cols, self.rows)
+        self.wait_until(lambda: self.pane_size() == (self.cols, self.rows), what="pane size")
+        open(os.path.join(self.control, "go"), "w").close()
+
+    def stop(self):
+        if self.started:
+            # Only this session's own server.
+            subprocess.run(["tmux", "-L", self.socket, "kill-server"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            self.started = False
+        shutil.rmtree(self.control, ignore_errors=True)
+        if self._own_workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.socket] + list(args), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, check=False)
+        if result.returncode != 0:
+            raise RuntimeError("tmux %s failed: %s" % (" ".join(args), result.stderr.decode(errors="replace")))
+        return result.stdout.decode("utf-8", errors="replace")
+
+    # -- keys --------------------------------------------------------------------------------
+
+    def send_text(self, text):
+        """Types text literally."""
+        self.tmux("send-keys", "-l", text)
+
+    def send_keys(self, *names):
+        """Named keys one after the other (Up, Down, Enter, Escape, C-c, F1, ...)."""
+        for name in names:
+            self.tmux("send-keys", name)
+            if name in ("Escape", "Esc"):
+                time.sleep(ESC_PAUSE)
+
+    # -- screen ------------------------------------------------------------------------------
+
+    def screen(self, attributes=False):
+        """The pane's rows as text (with -e: with the escape sequences of the attributes)."""
+        args = ["capture-pane", "-p", "-N"]
+        if attributes:
+            args.append("-e")
+        text = self.tmux(*args)
+        lines = text.split("\n")
+        if lines and lines[-1] == "":
+            lines.pop()
+        return lines
+
+    def row(self, number):
+        lines = self.screen()
+        return lines[number].rstrip() if number < len(lines) else ""
+
+    def display(self, fmt):
+        """A tmux format of the pane, e.g. #{alternate_on}."""
+        return self.tmux("display-message", "-p", fmt).strip()
+
+    def pane_size(self):
+        cols, rows = self.display("#{pane_width} #{pane_height}").split()
+        return int(cols), int(rows)
+
+    def resize(self, cols, rows):
+        self.tmux("resize-window", "-x", str(cols), "-y", str(rows))
+
+    def wait_until(self, condition, timeout=5.0, what="condition"):
+        deadline = time.monotonic() + timeout
+        while True:
+            if condition():
+                return
+            if time.monotonic() > deadline:
+                raise WaitTimeout("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.screen())))
+            time.sleep(0.02)
+
+    def wait_for_text(self, text, row=None, timeout=5.0):
+        """Waits until text shows (in the given row, or anywhere); returns the screen."""
+        def found():
+            lines = self.screen()
+            if row is not None:
+                return row < len(lines) and text in lines[row]
+            return any(text in line for line in lines)
+        self.wait_until(found, timeout, "%r%s" % (text, "" if row is None else " in row %d" % row))
+        return self.screen()
+
+    def wait_for_screen(self, expected, timeout=5.0):
+        """Waits until the pane shows exactly the rows given (trailing blanks aside)."""
+        want = [line.rstrip() for line in expected]
+        self.wait_until(lambda: [line.rstrip() for line in self.screen()] == want, timeout, "the expected screen")
+
+    # -- the program -------------------------------------------------------------------------
+
+    def program_pid(self):
+        """The program's process id: the wrapper's child."""
+        pane_pid = int(self.display("#{pane_pid}"))
+        try:
+            with open("/proc/%d/task/%d/children" % (pane_pid, pane_pid)) as f:
+                children = f.read().split()
+        except OSError:
+            return None
+        return int(children[0]) if children else None
+
+    def send_signal(self, signal_number=signal.SIGTERM):
+        pid = self.program_pid()
+        if pid is None:
+            raise RuntimeError("the program is not running")
+        os.kill(pid, signal_number)
+
+    def wait_exit(self, timeout=5.0):
+        """The program's exit status once it has ended (128 + n when signal n ended it)."""
+        status_file = os.path.join(self.control, "status")
+        self.wait_until(lambda: os.path.exists(os.path.join(self.control, "stty-after")), timeout, "the end")
+        with open(status_file) as f:
+            return int(f.read().strip())
+
+    def terminal_settings(self):
+        """The stty settings before the program started and after it ended."""
+        with open(os.path.join(self.control, "stty-before")) as f:
+            before = f.read().strip()
+        with open(os.path.join(self.control, "stty-after")) as f:
+            after = f.read().strip()
+        return before, after
