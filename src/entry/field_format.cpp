@@ -60,7 +60,8 @@ const char* read_conversion(const char* p, const FieldArgument*& next, const Fie
             for (; is_digit(*p); ++p) width = std::min(width * 10 + (*p - '0'), 1000);
             --p;
         } else if (c == 'j') {
-            if (next == end) return nullptr;
+            // A descriptor holds the stride in one byte.
+            if (next == end || next->stride < 0 || next->stride > 255) return nullptr;
             stride = (next++)->stride;
         } else if (c == 's' || c == 'S' || c == 'z' || c == 't' || c == 'g' || c == 'c' || c == 'f') {
             type = c;

@@ -78,6 +78,7 @@ TEST(ParseFieldFormat, RefusesInvalidFormats) {
     EXPECT_EQ(parse_field_format("%5", {v}, d), -1);           // unfinished conversion
     EXPECT_EQ(parse_field_format("%d %d", {v}, d), -1);        // an argument missing
     EXPECT_EQ(parse_field_format("%j%d", {v}, d), -1);         // the stride took the only argument
+    EXPECT_EQ(parse_field_format("%j%d", {256, v}, d), -1);    // a stride beyond one byte
 
     std::string fifteen;
     for (int i = 0; i < MAX_FIELDS; ++i) fifteen += "%d";
