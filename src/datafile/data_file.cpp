@@ -62,6 +62,7 @@ class ByteReader {
 public:
     ByteReader(const unsigned char* bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
     void raw(void* data, std::size_t size) {
+        if (size == 0) return;  // an empty table has no storage to point at
         std::size_t available = m_pos < m_size ? m_size - m_pos : 0;
         std::size_t taken = size < available ? size : available;
         if (taken > 0) std::memcpy(data, m_bytes + m_pos, taken);
