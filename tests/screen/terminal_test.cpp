@@ -323,7 +323,8 @@ TEST_F(TerminalOnPty, SuspendGivesTheTerminalBackAndResumeRedrawsFully) {
 }
 
 TEST_F(TerminalOnPty, EndingSignalRestoresTheTerminalAndStillEndsTheProcess) {
-    const int signals[] = {SIGTERM, SIGHUP, SIGSEGV};
+    // SIGABRT comes from abort(), as a failed assertion sends it.
+    const int signals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGABRT};
     for (int signal_number : signals) {
         SCOPED_TRACE(signal_number);
         pid_t child = ::fork();
@@ -331,6 +332,7 @@ TEST_F(TerminalOnPty, EndingSignalRestoresTheTerminalAndStillEndsTheProcess) {
         if (child == 0) {
             TerminalBackend in_child;
             if (in_child.open_on(slave, slave) != 0) ::_exit(2);
+            if (signal_number == SIGABRT) std::abort();
             std::raise(signal_number);
             ::_exit(3);
         }
