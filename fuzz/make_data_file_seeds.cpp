@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         int count;
     };
     const Seed seeds[] = {
-        {"v1.0-empty", 1.0, 0}, {"v1.0-two", 1.0, 2},      {"v1.5-two", 1.5, 2},
+        {"v1.0-empty", 1.0, 0}, {"v1.0-two", 1.0, 2},         {"v1.5-two", 1.5, 2},
         {"v2.0-one", 2.0, 1},   {"v2.0201-empty", 2.0201, 0}, {"v2.0201-three", 2.0201, 3},
     };
     for (const Seed& seed : seeds) {

@@ -142,7 +142,7 @@ std::size_t record_size_of(double version) {
 int open_regular_file(const char* name) {
     int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         errno = EISDIR;
@@ -195,7 +195,8 @@ bool has_data_file_signature(const unsigned char* field, std::size_t size) {
 }
 
 std::size_t data_file_size(double version, int participant_count) {
-    std::size_t count = static_cast<std::size_t>(participant_count < 0 ? -participant_count : participant_count);
+    std::size_t count =
+        static_cast<std::size_t>(participant_count < 0 ? -participant_count : participant_count);
     std::size_t size = DATA_FILE_RECORDS_OFFSET + record_size_of(version) * count + BASIC_TAIL_SIZE;
     if (has_fencing_arrays(version)) size += FENCING_ARRAYS_SIZE;
     if (has_page_sizes(version)) size += PAGE_SIZES_SIZE;

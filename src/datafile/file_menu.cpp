@@ -34,12 +34,9 @@ enum Item : int {
 const char* menu_items() {
     static char items[ITEM_COUNT * ITEM_WIDTH]{};
     static const char* const texts[ITEM_COUNT] = {
-        " Laden der Daten             ",
-        " Speichern der Daten         ",
-        " Übersicht über alle Dateien "_cp,
-        " Arbeitsverzeichnis wechseln ",
-        " Zurück                      "_cp,
-        " Ins DOS gehen (für Notfälle)"_cp,
+        " Laden der Daten             ",    " Speichern der Daten         ",
+        " Übersicht über alle Dateien "_cp, " Arbeitsverzeichnis wechseln ",
+        " Zurück                      "_cp, " Ins DOS gehen (für Notfälle)"_cp,
     };
     if (items[0] == '\0') {
         for (int i = 0; i < ITEM_COUNT; ++i) {
@@ -110,27 +107,27 @@ void file_menu() {
         console_print("\n\n  Datei : %s", competition.data_file_name);
         const int choice = menu_select(8, 10, 2, ITEM_WIDTH, ITEM_COUNT, highlighted, menu_items());
         switch (choice) {
-        case ITEM_LOAD:
-            load_data();
-            return;
-        case ITEM_SAVE:
-            save_data();
-            highlighted = ITEM_BACK;
-            break;
-        case ITEM_LISTING:
-            show_directory_listing();
-            highlighted = ITEM_BACK;
-            break;
-        case ITEM_DIRECTORY:
-            change_working_directory();
-            highlighted = ITEM_LISTING;
-            break;
-        case ITEM_SHELL:
-            start_shell();
-            highlighted = ITEM_LISTING;
-            break;
-        default:  // Esc or " Zurück "
-            return;
+            case ITEM_LOAD:
+                load_data();
+                return;
+            case ITEM_SAVE:
+                save_data();
+                highlighted = ITEM_BACK;
+                break;
+            case ITEM_LISTING:
+                show_directory_listing();
+                highlighted = ITEM_BACK;
+                break;
+            case ITEM_DIRECTORY:
+                change_working_directory();
+                highlighted = ITEM_LISTING;
+                break;
+            case ITEM_SHELL:
+                start_shell();
+                highlighted = ITEM_LISTING;
+                break;
+            default:  // Esc or " Zurück "
+                return;
         }
     }
 }

@@ -76,14 +76,14 @@ int save_data() {
 
     int error = 0;
     switch (write_data_file(competition.data_file_name, encode_data_file(competition), existing, error)) {
-    case WriteResult::ok:
-        return 0;
-    case WriteResult::cannot_create:
-        write_text("Datei konnte nicht angelegt werden");
-        break;
-    case WriteResult::write_failed:
-        console_print("\nFehler beim Schreiben der Datei: %s", std::strerror(error));
-        break;
+        case WriteResult::ok:
+            return 0;
+        case WriteResult::cannot_create:
+            write_text("Datei konnte nicht angelegt werden");
+            break;
+        case WriteResult::write_failed:
+            console_print("\nFehler beim Schreiben der Datei: %s", std::strerror(error));
+            break;
     }
     read_key();
     return -1;

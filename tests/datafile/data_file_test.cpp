@@ -37,6 +37,18 @@ Bytes record_bytes(const Participant& p, std::size_t size = sizeof(Participant))
     return {b, b + size};
 }
 
+// Field by field: the struct has padding between its arrays.
+bool same_rating_basis(const RatingBasis& a, const RatingBasis& b) {
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(x, y, sizeof x) == 0; };
+    return same(a.swim_reference, b.swim_reference) &&
+           same(a.swim_points_per_half_second, b.swim_points_per_half_second) &&
+           same(a.run_reference, b.run_reference) && same(a.run_points_per_second, b.run_points_per_second) &&
+           same(a.shooting_reference_rings, b.shooting_reference_rings) &&
+           same(a.shooting_points_per_ring, b.shooting_points_per_ring) && same(a.fencers, b.fencers) &&
+           same(a.bouts_per_pairing, b.bouts_per_pairing) &&
+           same(a.fencing_base_number, b.fencing_base_number);
+}
+
 class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override { competition = Competition{}; }
@@ -54,7 +66,8 @@ TEST_F(DataFileTest, EncodesTheCurrentLayoutByteForByte) {
 
     ASSERT_EQ(bytes.size(), 397u + 92u * 3u);
     EXPECT_EQ(bytes, build_data_file(2.0201, c, 3));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 20), std::string("MALVETRIN\0\0\0\0\0\0\0\0\0\0\0", 20));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 20),
+              std::string("MALVETRIN\0\0\0\0\0\0\0\0\0\0\0", 20));
     double version = 0;
     std::memcpy(&version, bytes.data() + 20, 8);
     EXPECT_EQ(version, 2.0201);
@@ -79,7 +92,8 @@ TEST_F(DataFileTest, RoundTripThroughAFileKeepsEveryStoredField) {
     EXPECT_EQ(competition.header_reserved, saved.header_reserved);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(record_bytes(participant(i)), record_bytes(saved.participants[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(record_bytes(participant(i)),
+                  record_bytes(saved.participants[static_cast<std::size_t>(i)]));
     }
     EXPECT_EQ(std::filesystem::status("wett.dat").permissions() & std::filesystem::perms::owner_all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -93,7 +107,7 @@ TEST_F(DataFileTest, EmptyCompetitionIs397BytesAndLoadsItsRatingBasis) {
     competition = sample_competition(5, 9);
     ASSERT_EQ(load(bytes), 0);
     EXPECT_EQ(competition.participant_count, 0);
-    EXPECT_EQ(std::memcmp(&competition.rating_basis, &saved.rating_basis, sizeof(RatingBasis)), 0);
+    EXPECT_TRUE(same_rating_basis(competition.rating_basis, saved.rating_basis));
     EXPECT_EQ(competition.participants.size(), 5u);  // the table never shrinks
 }
 
@@ -107,15 +121,20 @@ TEST_F(DataFileTest, Version10HasShortRecordsAndKeepsFencingAndPageSizes) {
     EXPECT_EQ(competition.participant_count, 2);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(record_bytes(participant(i), 84), record_bytes(file.participants[static_cast<std::size_t>(i)], 84));
+        EXPECT_EQ(record_bytes(participant(i), 84),
+                  record_bytes(file.participants[static_cast<std::size_t>(i)], 84));
         for (int k = 0; k < 4; ++k) EXPECT_EQ(participant(i).reserved_tail[k], 0);
     }
     EXPECT_EQ(competition.rating_basis.run_reference[10], file.rating_basis.run_reference[10]);
-    EXPECT_EQ(competition.rating_basis.shooting_points_per_ring[0], file.rating_basis.shooting_points_per_ring[0]);
+    EXPECT_EQ(competition.rating_basis.shooting_points_per_ring[0],
+              file.rating_basis.shooting_points_per_ring[0]);
     EXPECT_STREQ(competition.riding_jump_labels[8], file.riding_jump_labels[8]);
     EXPECT_EQ(std::memcmp(competition.rating_basis.fencers, current.rating_basis.fencers, 22), 0);
-    EXPECT_EQ(std::memcmp(competition.rating_basis.bouts_per_pairing, current.rating_basis.bouts_per_pairing, 22), 0);
-    EXPECT_EQ(std::memcmp(competition.rating_basis.fencing_base_number, current.rating_basis.fencing_base_number, 22),
+    EXPECT_EQ(
+        std::memcmp(competition.rating_basis.bouts_per_pairing, current.rating_basis.bouts_per_pairing, 22),
+        0);
+    EXPECT_EQ(std::memcmp(competition.rating_basis.fencing_base_number,
+                          current.rating_basis.fencing_base_number, 22),
               0);
     EXPECT_EQ(competition.fencing_rows_per_page, current.fencing_rows_per_page);
     EXPECT_EQ(competition.fencing_columns_per_page, current.fencing_columns_per_page);
@@ -138,7 +157,7 @@ TEST_F(DataFileTest, Version15LoadsFencingArraysButKeepsPageSizes) {
     ASSERT_EQ(load(build_data_file(1.5, file, 2)), 0);
 
     EXPECT_EQ(record_bytes(participant(1)), record_bytes(file.participants[1]));
-    EXPECT_EQ(std::memcmp(&competition.rating_basis, &file.rating_basis, sizeof(RatingBasis)), 0);
+    EXPECT_TRUE(same_rating_basis(competition.rating_basis, file.rating_basis));
     EXPECT_EQ(competition.fencing_rows_per_page, rows);
     EXPECT_EQ(competition.fencing_columns_per_page, columns);
 }
@@ -334,7 +353,8 @@ TEST_F(DataFileTest, NameThatCannotBeCreatedIsReported) {
     std::filesystem::create_directory("wett.dat");
     std::filesystem::create_directory("wett.dat/inhalt");  // a directory rename cannot replace
     int error = 0;
-    EXPECT_EQ(write_data_file("wett.dat", encode_data_file(competition), false, error), WriteResult::cannot_create);
+    EXPECT_EQ(write_data_file("wett.dat", encode_data_file(competition), false, error),
+              WriteResult::cannot_create);
     EXPECT_NE(error, 0);
     EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
 }

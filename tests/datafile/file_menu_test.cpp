@@ -76,8 +76,12 @@ TEST_F(FileMenuTest, ShowsItsItemsAndTheDataFileName) {
 
     EXPECT_EQ(trimmed_row(session, 1), "  Dateiverwaltung");
     EXPECT_EQ(trimmed_row(session, 3), "  Datei : wett.dat");
-    const char* items[] = {" Laden der Daten", " Speichern der Daten", " Übersicht über alle Dateien"_cp,
-                           " Arbeitsverzeichnis wechseln", " Zurück"_cp, " Ins DOS gehen (für Notfälle)"_cp};
+    const char* items[] = {" Laden der Daten",
+                           " Speichern der Daten",
+                           " Übersicht über alle Dateien"_cp,
+                           " Arbeitsverzeichnis wechseln",
+                           " Zurück"_cp,
+                           " Ins DOS gehen (für Notfälle)"_cp};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(trimmed_row(session, 8 + 2 * i), std::string(10, ' ') + items[i]);
@@ -156,7 +160,8 @@ TEST_F(WorkingDirectoryTest, DriveLetters) {
         const char* shown;
         bool refused;
     };
-    const Case cases[] = {{'c', "C", false}, {'C', "C", false}, {'d', "D", true}, {'A', "A", true}, {'1', "C", false}};
+    const Case cases[] = {
+        {'c', "C", false}, {'C', "C", false}, {'d', "D", true}, {'A', "A", true}, {'1', "C", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         HeadlessSession fresh;
@@ -164,7 +169,8 @@ TEST_F(WorkingDirectoryTest, DriveLetters) {
         change_working_directory();
         EXPECT_EQ(trimmed_row(fresh, 4),
                   std::string("Bitte die Bezeichnung für das Laufwerk angeben (A, B, C ...): "_cp) + c.shown);
-        const std::string message = std::string("Ein Wechsel auf das Laufwerk ") + c.shown + ": war nicht möglich !"_cp;
+        const std::string message =
+            std::string("Ein Wechsel auf das Laufwerk ") + c.shown + ": war nicht möglich !"_cp;
         EXPECT_EQ(row_of(fresh, message) >= 0, c.refused);
         EXPECT_EQ(current(), dir.path());
         EXPECT_STREQ(competition.working_directory, drive_form(dir.path()).c_str());

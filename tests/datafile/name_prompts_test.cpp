@@ -19,11 +19,20 @@ using test::trimmed_row;
 void press_script(HeadlessSession& session, const char* script) {
     for (const char* p = script; *p != '\0'; ++p) {
         switch (*p) {
-        case '<': session.keys().press(KEY_LEFT); break;
-        case '>': session.keys().press(KEY_RIGHT); break;
-        case '#': session.keys().press(KEY_BACKSPACE); break;
-        case '~': session.keys().press(KEY_DEL); break;
-        default: session.keys().press(static_cast<KeyCode>(static_cast<unsigned char>(*p)));
+            case '<':
+                session.keys().press(KEY_LEFT);
+                break;
+            case '>':
+                session.keys().press(KEY_RIGHT);
+                break;
+            case '#':
+                session.keys().press(KEY_BACKSPACE);
+                break;
+            case '~':
+                session.keys().press(KEY_DEL);
+                break;
+            default:
+                session.keys().press(static_cast<KeyCode>(static_cast<unsigned char>(*p)));
         }
     }
 }
