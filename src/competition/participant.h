@@ -10,21 +10,21 @@
 namespace mv {
 
 struct Participant {
-    char name[14];               // surname, at most 13 characters
-    char first_name[14];         // at most 13 characters
-    PackedInt16 birth_year;      // "Jahrgang", as typed
-    PackedInt16 reserved;        // carried unchanged through load and save
-    char sex;                    // 'W', 'M', blank or zero byte
-    char group;                  // 'm' Mini, 'C', 'B', 'A', 'J', 'S'; anything else: no group
-    char club[14];               // at most 12 characters are entered
-    char horse[14];              // at most 8 characters are entered
-    PackedInt32 best_run_time;   // Hundredths, "Laufbestzeit"
-    PackedInt32 run_time;        // Hundredths
-    PackedInt32 swim_time;       // Hundredths
-    PackedInt32 ride_time;       // Hundredths, shown but never scored
+    char name[14];              // surname, at most 13 characters
+    char first_name[14];        // at most 13 characters
+    PackedInt16 birth_year;     // "Jahrgang", as typed
+    PackedInt16 reserved;       // carried unchanged through load and save
+    char sex;                   // 'W', 'M', blank or zero byte
+    char group;                 // 'm' Mini, 'C', 'B', 'A', 'J', 'S'; anything else: no group
+    char club[14];              // at most 12 characters are entered
+    char horse[14];             // at most 8 characters are entered
+    PackedInt32 best_run_time;  // Hundredths, "Laufbestzeit"
+    PackedInt32 run_time;       // Hundredths
+    PackedInt32 swim_time;      // Hundredths
+    PackedInt32 ride_time;      // Hundredths, shown but never scored
     PackedInt16 shooting_rings;
     PackedInt16 fencing_wins;
-    PackedInt16 riding_points;   // worked out outside the program and typed in
+    PackedInt16 riding_points;     // worked out outside the program and typed in
     PackedInt16 reserved_tail[4];  // carried unchanged through load and save
 };
 

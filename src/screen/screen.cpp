@@ -39,25 +39,25 @@ void line_feed() {
 // Teletype output of one code at the cursor, as the PC display service does it.
 void teletype(int ch) {
     switch (ch) {
-    case 7:
-        current_backend->bell();
-        return;
-    case 8:
-        if (the_screen.cursor_col > 0) --the_screen.cursor_col;
-        return;
-    case 10:
-        line_feed();
-        return;
-    case 13:
-        the_screen.cursor_col = 0;
-        return;
-    default:
-        cursor_cell().ch = static_cast<std::uint8_t>(ch);
-        if (++the_screen.cursor_col >= SCREEN_COLS) {
-            the_screen.cursor_col = 0;
+        case 7:
+            current_backend->bell();
+            return;
+        case 8:
+            if (the_screen.cursor_col > 0) --the_screen.cursor_col;
+            return;
+        case 10:
             line_feed();
-        }
-        return;
+            return;
+        case 13:
+            the_screen.cursor_col = 0;
+            return;
+        default:
+            cursor_cell().ch = static_cast<std::uint8_t>(ch);
+            if (++the_screen.cursor_col >= SCREEN_COLS) {
+                the_screen.cursor_col = 0;
+                line_feed();
+            }
+            return;
     }
 }
 
