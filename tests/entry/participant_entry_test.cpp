@@ -18,7 +18,8 @@ namespace {
 // An 80-column screen row with each text at its column and blanks elsewhere.
 std::string row_with(std::initializer_list<std::pair<int, const char*>> pieces) {
     std::string row(SCREEN_COLS, ' ');
-    for (const auto& [col, text] : pieces) row.replace(static_cast<std::size_t>(col), std::strlen(text), text);
+    for (const auto& [col, text] : pieces)
+        row.replace(static_cast<std::size_t>(col), std::strlen(text), text);
     return row;
 }
 
@@ -71,7 +72,8 @@ TEST_F(ParticipantEntryTest, StoresAndShowsEveryColumn) {
 
     EXPECT_EQ(row(1), row_with({{0, "    Eingabe der Teilnehmer "}}));
     EXPECT_EQ(row(3), row_with({{0, "Anzahl der Teilnehmer : 2       Teilnehmernr.:"}, {47, "   2"}}));
-    EXPECT_EQ(row(5), row_with({{0, "Name         Vorname    Geschlecht Jahrgang Gruppe Laufbestzeit  Verein"}}));
+    EXPECT_EQ(row(5),
+              row_with({{0, "Name         Vorname    Geschlecht Jahrgang Gruppe Laufbestzeit  Verein"}}));
     EXPECT_EQ(row(6), row_with({{0, "Müller"_cp},
                                 {14, "Jürgen"_cp},
                                 {28, "W"},
@@ -79,10 +81,13 @@ TEST_F(ParticipantEntryTest, StoresAndShowsEveryColumn) {
                                 {46, "C"},
                                 {51, "04:35"},
                                 {65, "SC Ölbronn"_cp}}));
-    EXPECT_EQ(row(21), row_with({{1, "Folgende Kürzel zur Eingruppierung :"_cp}, {45, " Eingabe der Zeit :"}}));
+    EXPECT_EQ(row(21),
+              row_with({{1, "Folgende Kürzel zur Eingruppierung :"_cp}, {45, " Eingabe der Zeit :"}}));
     EXPECT_EQ(row(22), row_with({{2, " m = Mini"}, {20, " C = Jugend C"}}));
-    EXPECT_EQ(row(23), row_with({{2, " J = Junioren"}, {20, " B = Jugend B"}, {46, " Std:Min:Sek,Hunderstel oder"}}));
-    EXPECT_EQ(row(24), row_with({{2, " S = Senioren"}, {20, " A = Jugend A"}, {46, " Std-Min-Sek,Hunderstel"}}));
+    EXPECT_EQ(row(23),
+              row_with({{2, " J = Junioren"}, {20, " B = Jugend B"}, {46, " Std:Min:Sek,Hunderstel oder"}}));
+    EXPECT_EQ(row(24),
+              row_with({{2, " S = Senioren"}, {20, " A = Jugend A"}, {46, " Std-Min-Sek,Hunderstel"}}));
 }
 
 TEST_F(ParticipantEntryTest, PromptsStandBelowTheHeading) {

@@ -20,7 +20,8 @@ namespace {
 
 std::string row_with(std::initializer_list<std::pair<int, const char*>> pieces) {
     std::string row(SCREEN_COLS, ' ');
-    for (const auto& [col, text] : pieces) row.replace(static_cast<std::size_t>(col), std::strlen(text), text);
+    for (const auto& [col, text] : pieces)
+        row.replace(static_cast<std::size_t>(col), std::strlen(text), text);
     return row;
 }
 
@@ -99,8 +100,9 @@ TEST_F(RatingBasisEntryTest, ShowsTheBuiltInBasisUnderItsHeadings) {
 
     EXPECT_EQ(row(1), row_with({{0, "    Eingabe der Bewertungsgrundlage"}}));
     EXPECT_EQ(row(5), row_with({{0, "     Gruppe      Schwimmen    Laufen       Schießen     Fechten"_cp}}));
-    EXPECT_EQ(row(6),
-              row_with({{0, "                 Zeit  Punkte Zeit  Punkte Ringe Punkte Teilnehmer    Grundzahl"}}));
+    EXPECT_EQ(
+        row(6),
+        row_with({{0, "                 Zeit  Punkte Zeit  Punkte Ringe Punkte Teilnehmer    Grundzahl"}}));
     EXPECT_EQ(row(7), row_with({{64, "Gefechte"}}));
     EXPECT_EQ(row(8), row_with({{0, "      Mini       "},
                                 {17, "01:30"},
@@ -123,8 +125,9 @@ TEST_F(RatingBasisEntryTest, ShowsTheBuiltInBasisUnderItsHeadings) {
                                  {64, " 2"},
                                  {70, " 1100"}}));
     for (int cat = 0; cat < CATEGORY_COUNT; ++cat) {
-        EXPECT_EQ(session.screen().text_at(first_row_of(static_cast<Category>(cat)), 0, CATEGORY_LABEL_LENGTH),
-                  std::string(category_labels[cat], CATEGORY_LABEL_LENGTH));
+        EXPECT_EQ(
+            session.screen().text_at(first_row_of(static_cast<Category>(cat)), 0, CATEGORY_LABEL_LENGTH),
+            std::string(category_labels[cat], CATEGORY_LABEL_LENGTH));
     }
     EXPECT_EQ(row(19), std::string(SCREEN_COLS, ' ')) << "eleven rows, no page line";
 }
@@ -136,8 +139,8 @@ TEST_F(RatingBasisEntryTest, TypedValuesLandInTheirCategory) {
     erase_time();
     session.keys().press_text("2-40");
     for (int i = 0; i < 8; ++i) session.keys().press(KEY_TAB);
-    session.keys().press({KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, '9', '9', '9', '9', '9',
-                          KEY_ENTER});
+    session.keys().press(
+        {KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, '9', '9', '9', '9', '9', KEY_ENTER});
     erase_time();
     session.keys().press_text("3:50");
     session.keys().press(KEY_ESC);

@@ -18,7 +18,8 @@ namespace {
 
 std::string row_with(std::initializer_list<std::pair<int, const char*>> pieces) {
     std::string row(SCREEN_COLS, ' ');
-    for (const auto& [col, text] : pieces) row.replace(static_cast<std::size_t>(col), std::strlen(text), text);
+    for (const auto& [col, text] : pieces)
+        row.replace(static_cast<std::size_t>(col), std::strlen(text), text);
     return row;
 }
 
@@ -78,7 +79,8 @@ TEST_F(ResultsEntryTest, DuplicateNamesWarnWithTheNormalisedNames) {
          {{"Van Dyk", "Anna", 'C', 'W'}, {"vandyk", "ANNA", 'C', 'M'}},
          row_with({{0, "Warnung : Der Teilnehmer anna vandyk kommt mehrfach vor"}}),
          row_with({{0, "          sogar in der selben Kategorie !"}})},
-        {"umlauts", {{"MÜLLER"_cp, "Jörg"_cp, 'S', 'M'}, {"Müller"_cp, "JÖRG"_cp, 'J', 'M'}},
+        {"umlauts",
+         {{"MÜLLER"_cp, "Jörg"_cp, 'S', 'M'}, {"Müller"_cp, "JÖRG"_cp, 'J', 'M'}},
          row_with({{0, "Warnung : Der Teilnehmer jörg müller kommt mehrfach vor"_cp}}),
          row_with({{0, "---- Bitte eine Taste drücken"_cp}})},
         {"different first names", {{"Meier", "Hans", 'C', 'M'}, {"Meier", "Hanna", 'C', 'M'}}, blank, blank},
@@ -122,7 +124,7 @@ TEST_F(ResultsEntryTest, StoresAndShowsEveryResultColumn) {
     type("1100");
     type("1:10");
     type("Fury");
-    type("4:35");    // Enter on the running time goes on to the next participant
+    type("4:35");  // Enter on the running time goes on to the next participant
     type("50", KEY_ESC);
 
     EXPECT_EQ(results_entry(), 13);
@@ -141,8 +143,10 @@ TEST_F(ResultsEntryTest, StoresAndShowsEveryResultColumn) {
 
     EXPECT_EQ(row(1), row_with({{0, "    Eingabe der Ergebnisse "}}));
     EXPECT_EQ(row(3), row_with({{0, "Anzahl der Teilnehmer : 2       Teilnehmernr.:"}, {47, "   2"}}));
-    EXPECT_EQ(row(4), row_with({{0, "Name          Schwimmen Schiessen Fechten Reiten                    Laufen"}}));
-    EXPECT_EQ(row(5), row_with({{0, "                Zeit      Ringe    Siege  Punkte/Zeit   /   Gaul    Zeit "}}));
+    EXPECT_EQ(row(4),
+              row_with({{0, "Name          Schwimmen Schiessen Fechten Reiten                    Laufen"}}));
+    EXPECT_EQ(row(5),
+              row_with({{0, "                Zeit      Ringe    Siege  Punkte/Zeit   /   Gaul    Zeit "}}));
     EXPECT_EQ(row(6), row_with({{0, "Schnabelme"},
                                 {11, "Maxim"},
                                 {17, "01:05,30"},
@@ -152,8 +156,10 @@ TEST_F(ResultsEntryTest, StoresAndShowsEveryResultColumn) {
                                 {48, "01:10"},
                                 {57, "Fury"},
                                 {68, "04:35"}}));
-    EXPECT_EQ(row(7), row_with({{0, "Kurz"}, {11, "Li"}, {17, "50"}, {26, " 0"}, {35, " 0"}, {42, " 0"}, {48, "0"},
-                                {68, "0"}}));
+    EXPECT_EQ(
+        row(7),
+        row_with(
+            {{0, "Kurz"}, {11, "Li"}, {17, "50"}, {26, " 0"}, {35, " 0"}, {42, " 0"}, {48, "0"}, {68, "0"}}));
     EXPECT_EQ(row(22), row_with({{0, " Eingabe der Zeit :"}}));
     EXPECT_EQ(row(23), row_with({{1, " Std:Min:Sek,Hunderstel oder"}}));
     EXPECT_EQ(row(24), row_with({{1, " Std-Min-Sek,Hunderstel"}}));
