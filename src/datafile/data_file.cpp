@@ -376,6 +376,13 @@ WriteResult write_data_file(const char* name, const std::vector<unsigned char>& 
     }
 
     if (backup) make_backup(name, "bak");
+    // A file still under the name (no backup was possible) is replaced only if it could have
+    // been overwritten: the rename would pass over a write protection.
+    if (::access(name, W_OK) != 0 && errno != ENOENT) {
+        error = errno;
+        ::unlink(temporary.c_str());
+        return WriteResult::cannot_create;
+    }
     if (std::rename(temporary.c_str(), name) != 0) {
         error = errno;
         ::unlink(temporary.c_str());

@@ -107,8 +107,9 @@ enum class WriteResult {
 
 // Writes bytes as the file name without ever leaving a half-written file under that name: a
 // temporary file beside it is written and flushed to disk first, then (with backup) the old
-// file becomes its backup, then the new file takes the name. On failure the temporary file
-// is removed, the old file keeps its name, and error holds errno.
+// file becomes its backup, then the new file takes the name. A write-protected file left under
+// the name is not replaced (cannot_create). On failure the temporary file is removed, the old
+// file keeps its name, and error holds errno.
 WriteResult write_data_file(const char* name, const std::vector<unsigned char>& bytes, bool backup,
                             int& error);
 

@@ -1,6 +1,7 @@
 #include "datafile/data_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -317,6 +318,32 @@ TEST_F(DataFileTest, NineCharacterBaseIsOverwrittenWithoutBackup) {
     ASSERT_EQ(write_data_file("wettkampf.dat", bytes, true, error), WriteResult::ok);
     EXPECT_EQ(directory_names(), std::vector<std::string>{"wettkampf.dat"});
     EXPECT_EQ(read_file_bytes("wettkampf.dat"), bytes);
+}
+
+TEST_F(DataFileTest, WriteProtectedFileThatCannotBecomeTheBackupStays) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    struct Case {
+        const char* name;
+        bool backup;
+        std::filesystem::perms mode;
+    };
+    const Case cases[] = {
+        {"wettkampf.dat", true, std::filesystem::perms::owner_read},  // base too long for a backup
+        {"wett.dat", false, std::filesystem::perms::none},            // not even readable
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        write_file_bytes(c.name, {'a', 'l', 't'});
+        std::filesystem::permissions(c.name, c.mode);
+        int error = 0;
+        EXPECT_EQ(write_data_file(c.name, encode_data_file(sample_competition(1)), c.backup, error),
+                  WriteResult::cannot_create);
+        EXPECT_EQ(error, EACCES);
+        EXPECT_EQ(directory_names(), std::vector<std::string>{c.name});
+        std::filesystem::permissions(c.name, std::filesystem::perms::owner_read);
+        EXPECT_EQ(read_file_bytes(c.name), (Bytes{'a', 'l', 't'}));
+    }
 }
 
 // Writes the first call's bytes up to half, then the disk is full.

@@ -117,6 +117,17 @@ TEST_F(LoadSaveTest, WriteFailureIsReportedAndTheOldFileSurvives) {
     EXPECT_EQ(read_file_bytes("wett.dat"), old_file);
 }
 
+TEST_F(LoadSaveTest, NameThatCannotBeCreatedIsReported) {
+    std::filesystem::create_directories("wett.dat/inhalt");  // a directory no file can replace
+    competition = sample_competition(1);
+    answer("wett.dat", {KEY_ENTER, KEY_ENTER});
+
+    EXPECT_EQ(save_data(), -1);
+    EXPECT_TRUE(shows("Datei konnte nicht angelegt werden"));
+    EXPECT_FALSE(session.keys().keys_left());
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+}
+
 TEST_F(LoadSaveTest, EscAtTheSaveNameWritesNothing) {
     competition = sample_competition(1);
     answer("wett.dat", {KEY_ESC});
