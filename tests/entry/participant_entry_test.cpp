@@ -106,12 +106,13 @@ TEST_F(ParticipantEntryTest, CountIsClampedBeforeTheTableIsMade) {
         int count;
         int capacity;
         int result;
+        const char* count_line;  // row 3 once the table is shown; the counter always starts at 47
     };
     const Case cases[] = {
-        {"-12", 12, 17, 13},
-        {"250", 200, 205, 13},
-        {"200", 200, 205, 13},
-        {"0", 0, 0, 0},
+        {"-12", 12, 17, 13, "Anzahl der Teilnehmer : 12       Teilnehmernr.:   1"},
+        {"250", 200, 205, 13, "Anzahl der Teilnehmer : 200       Teilnehmernr.   1"},
+        {"200", 200, 205, 13, "Anzahl der Teilnehmer : 200       Teilnehmernr.   1"},
+        {"0", 0, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -128,6 +129,9 @@ TEST_F(ParticipantEntryTest, CountIsClampedBeforeTheTableIsMade) {
         EXPECT_FALSE(local.keys().keys_left());
         const bool table_shown = local.screen().row_text(5).starts_with("Name ");
         EXPECT_EQ(table_shown, c.count > 0);
+        if (c.count_line != nullptr) {
+            EXPECT_EQ(local.screen().row_text(3), row_with({{0, c.count_line}}));
+        }
     }
 }
 
