@@ -173,9 +173,10 @@ class FieldEntry {
 public:
     FieldEntry(char type, int width, void* data, int row, int col) : m_width(width), m_row(row), m_col(col) {
         if (type == 's') {
+            // The array is zero-terminated; a stored text longer than the field stays whole
+            // until the user removes characters from it.
             m_text = static_cast<char*>(data);
-            m_length = static_cast<int>(strnlen(m_text, static_cast<std::size_t>(width)));
-            m_text[m_length] = '\0';
+            m_length = static_cast<int>(std::strlen(m_text));
             m_kind = ENTRY_TEXT;
         } else {
             m_text = m_own;
@@ -515,7 +516,8 @@ KeyCode edit_field(char type, int width, void* data) {
         default:
             break;
     }
-    width = type == 'c' ? 1 : std::clamp(width, 1, MAX_WIDTH);
+    // A text field of width 0 has an array of one byte: it takes no character.
+    width = type == 'c' ? 1 : std::clamp(width, 0, MAX_WIDTH);
     FieldEntry entry(type, width, data, row, col);
     const KeyCode key = entry.run();
     store_value(type, entry.text(), data);

@@ -235,6 +235,32 @@ TEST_F(EditFieldTest, NumberFieldShowsTypingInInverseWithAMarker) {
     for (int col = 10; col < 15; ++col) EXPECT_EQ(session.screen().attr_at(3, col), attr_normal) << col;
 }
 
+TEST_F(EditFieldTest, BackspaceWipesTheOldMarkerAndAWholeExponent) {
+    struct Case {
+        char type;
+        std::vector<KeyCode> keys;  // typed before the field waits again
+        const char* shown;          // from column 10
+        int inverse_cells;          // the text and its marker
+    };
+    const Case cases[] = {
+        {'i', {'7', '5', KEY_BACKSPACE}, " 7    ", 3},
+        {'d', {'e', '7', KEY_BACKSPACE}, " 1      ", 3},  // " 1e+007" back to " 1"
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.type);
+        Unaligned<double> value(0);
+        for (KeyCode key : test.keys) session.keys().press(key);
+        EXPECT_THROW(edit(test.type, 10, value.data()), HeadlessInputExhausted);
+        const std::string shown = test.shown;
+        EXPECT_EQ(field_text(static_cast<int>(shown.size())), shown);
+        for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+            EXPECT_EQ(session.screen().attr_at(3, 10 + i),
+                      i < test.inverse_cells ? attr_inverse : attr_normal)
+                << i;
+        }
+    }
+}
+
 TEST_F(EditFieldTest, LongAndRealFieldsStoreTheTypedNumber) {
     Unaligned<std::int32_t> big(0);
     session.keys().press_text("123456");
@@ -317,6 +343,37 @@ TEST_F(EditFieldTest, TextFieldTypesStraightIntoTheRecord) {
     EXPECT_EQ(c, 'y');
 }
 
+TEST_F(EditFieldTest, TextFieldTouchesNothingBeyondWhatIsTyped) {
+    // A stored text may be longer than its field (a club of 12 characters from a data file in
+    // a field of 5): passing through the field keeps it whole. A field of width 0 has an array
+    // of one byte and takes no character.
+    struct Case {
+        const char* stored;
+        int width;
+        std::vector<KeyCode> keys;
+        const char* result;
+        int bells;
+    };
+    const Case cases[] = {
+        {"Sportverein1", 5, {KEY_ENTER}, "Sportverein1", 0},
+        {"Sportverein1", 5, {'x', KEY_ESC}, "Sportverein1", 1},
+        {"Sportverein1", 5, {KEY_BACKSPACE, KEY_ENTER}, "Sportverein", 0},
+        {"", 0, {'x', KEY_ENTER}, "", 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(::testing::Message() << '"' << test.stored << "\" width " << test.width);
+        char text[16];
+        std::memset(text, '#', sizeof text);
+        std::strcpy(text, test.stored);
+        const int bells_before = session.screen().bells();
+        for (KeyCode key : test.keys) session.keys().press(key);
+        EXPECT_EQ(edit('s', test.width, text), test.keys.back());
+        EXPECT_STREQ(text, test.result);
+        EXPECT_EQ(text[std::strlen(test.stored) + 1], '#');
+        EXPECT_EQ(session.screen().bells() - bells_before, test.bells);
+    }
+}
+
 TEST_F(EditFieldTest, InsideATableTabAndExtendedKeysEndTheField) {
     navigation_mode = 1;
     const KeyCode endings[] = {KEY_TAB, KEY_DOWN, KEY_PGUP, KEY_LEFT, KEY_F1, KEY_HOME};
@@ -335,6 +392,34 @@ TEST_F(EditFieldTest, InsideATableTabAndExtendedKeysEndTheField) {
         session.keys().press({'e', '3', ending});
         EXPECT_EQ(edit('d', 10, real.data()), ending);
         EXPECT_DOUBLE_EQ(real.get(), 1e3);
+    }
+}
+
+TEST_F(EditFieldTest, TextAndNumberFieldsDropKeysTypedAheadLetterAndTimeFieldsTakeThem) {
+    struct Case {
+        char type;
+        KeyCode ahead;  // typed before the field reads, then Enter pressed
+        KeyCode returned;
+        const char* shown;
+        std::uint8_t first_byte;
+    };
+    const Case cases[] = {
+        {'i', '7', KEY_ENTER, " 0 ", 0},
+        {'s', 'x', KEY_ENTER, "   ", 0},
+        {'z', '7', KEY_ENTER, "07 ", 700 % 256},
+        {'t', 'm', 'm', "  ", 'M'},  // a letter field shows the new letter when entered again
+        {'g', 'a', 'a', "  ", 'A'},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.type);
+        std::uint8_t value[8]{};
+        session.keys().type_ahead(test.ahead);
+        session.keys().press(KEY_ENTER);
+        EXPECT_EQ(edit(test.type, 2, value), test.returned);
+        EXPECT_EQ(value[0], test.first_byte);
+        const std::string shown = test.shown;
+        EXPECT_EQ(field_text(static_cast<int>(shown.size())), shown);
+        while (session.keys().keys_left()) read_key();
     }
 }
 

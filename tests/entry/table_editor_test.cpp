@@ -121,6 +121,18 @@ TEST_F(TableEditorTest, ArrowAndPageKeysMoveBetweenRecordsAndPages) {
     }
 }
 
+TEST_F(TableEditorTest, PagingRedrawsOnlyTheRegion) {
+    // Beside the region (column 0-1), beside the page line and below the region: the screen's
+    // own help texts, which paging must leave alone.
+    const int marks[][2] = {{6, 40}, {7, 0}, {20, 1}, {21, 5}};
+    for (const auto& mark : marks) put_cell(mark[1], mark[0], '#', attr_normal);
+    press({KEY_PGDN, KEY_UP, KEY_ESC});
+    run(16);
+    for (const auto& mark : marks) EXPECT_EQ(text(mark[0], mark[1], 1), "#") << mark[0] << "," << mark[1];
+    EXPECT_EQ(text(7, 2, 3), "R0 ");  // page 1 again, drawn over page 2's rows
+    EXPECT_EQ(text(8, 2, 3), "R1 ");
+}
+
 TEST_F(TableEditorTest, EnterTabAndSideKeysMoveBetweenFields) {
     struct Case {
         const char* name;
