@@ -23,12 +23,20 @@ constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25h";
 // How long a terminal that honours the request for 80 x 25 gets to resize at start.
 constexpr int RESIZE_WAIT_MS = 200;
 
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process (the real-time signals aside).
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGSEGV, SIGABRT,   SIGBUS,
+                                  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,  SIGPIPE, SIGALRM,   SIGUSR1,
+                                  SIGUSR2, SIGXCPU, SIGXFSZ, SIGPROF, SIGIO,   SIGVTALRM, SIGPWR};
 constexpr std::size_t ENDING_SIGNAL_COUNT = std::size(ENDING_SIGNALS);
+
+// A stack overflow leaves no room on the stack for the handler; it runs on this one.
+constexpr std::size_t SIGNAL_STACK_SIZE = 64 * 1024;
+alignas(16) unsigned char signal_stack[SIGNAL_STACK_SIZE];
 
 // What the signal handlers need to give the terminal back, prepared before they can run: two
 // texts, so that a new one is written while the handlers still see the other.
 struct RestoreState {
+    pid_t owner = 0;  // a child between fork() and exec() must not touch the program's terminal
     int in_fd = -1;
     int out_fd = -1;
     termios saved{};
@@ -44,6 +52,7 @@ int wake_pipe[2] = {-1, -1};
 TerminalBackend* active_backend = nullptr;
 struct sigaction previous_actions[ENDING_SIGNAL_COUNT];
 struct sigaction previous_winch_action;
+stack_t previous_signal_stack;
 bool exit_hook_installed = false;
 
 void write_fully(int fd, const char* bytes, std::size_t length) {
@@ -62,9 +71,9 @@ void write_fully(int fd, const char* bytes, std::size_t length) {
     }
 }
 
-// Async-signal-safe: write() and tcsetattr() only.
+// Async-signal-safe: getpid(), write() and tcsetattr() only.
 void restore_terminal(int when) {
-    if (restore.armed == 0) return;
+    if (restore.armed == 0 || ::getpid() != restore.owner) return;
     restore.armed = 0;
     int index = restore.current;
     write_fully(restore.out_fd, restore.text[index], restore.length[index]);
@@ -101,9 +110,17 @@ void shut_down_at_exit() {
 }
 
 void install_handlers() {
+    stack_t stack{};
+    stack.ss_sp = signal_stack;
+    stack.ss_size = sizeof signal_stack;
+    ::sigaltstack(&stack, &previous_signal_stack);
+
     struct sigaction action {};
     action.sa_handler = on_ending_signal;
+    action.sa_flags = SA_ONSTACK;
+    // A second ending signal waits until the first has given the terminal back.
     sigemptyset(&action.sa_mask);
+    for (int signal_number : ENDING_SIGNALS) sigaddset(&action.sa_mask, signal_number);
     for (std::size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
         ::sigaction(ENDING_SIGNALS[i], &action, &previous_actions[i]);
 
@@ -118,6 +135,7 @@ void remove_handlers() {
     for (std::size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
         ::sigaction(ENDING_SIGNALS[i], &previous_actions[i], nullptr);
     ::sigaction(SIGWINCH, &previous_winch_action, nullptr);
+    ::sigaltstack(&previous_signal_stack, nullptr);
 }
 
 bool is_linux_console() {
@@ -161,6 +179,7 @@ int TerminalBackend::open_on(int in_fd, int out_fd) {
 
     m_in_fd = in_fd;
     m_out_fd = out_fd;
+    restore.owner = ::getpid();
     restore.in_fd = in_fd;
     restore.out_fd = out_fd;
     m_start_rows = 0;

@@ -6,8 +6,9 @@
 // shows a notice to enlarge it instead of the screen until it is large enough.
 //
 // The terminal is given back as it was found on every way out: shutdown(), the end of the
-// process through exit(), and the signals that end it (SIGTERM, SIGHUP, SIGQUIT and the crash
-// signals), whose handlers restore it with async-signal-safe calls and raise the signal again.
+// process through exit(), and every signal that ends it by default (SIGTERM, SIGHUP, the crash
+// signals including a stack overflow, SIGUSR1 ...), whose handlers restore it with
+// async-signal-safe calls and raise the signal again.
 // Only one terminal backend can be open at a time.
 #pragma once
 

@@ -322,9 +322,19 @@ TEST_F(TerminalOnPty, SuspendGivesTheTerminalBackAndResumeRedrawsFully) {
     EXPECT_NE(redraw.find("Malvetrin"), std::string::npos);
 }
 
+volatile int recursion_limit = -1;  // never reached: the stack runs out first
+
+// The use after the call keeps the recursion from becoming a loop.
+int recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return depth == recursion_limit ? 0 : recurse(depth + 1) + frame[0];
+}
+
 TEST_F(TerminalOnPty, EndingSignalRestoresTheTerminalAndStillEndsTheProcess) {
-    // SIGABRT comes from abort(), as a failed assertion sends it.
-    const int signals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGABRT};
+    // SIGABRT comes from abort(), as a failed assertion sends it; 0 stands for a stack overflow,
+    // whose SIGSEGV finds no stack left for its handler.
+    const int signals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGUSR1, SIGALRM, SIGPIPE, 0};
     for (int signal_number : signals) {
         SCOPED_TRACE(signal_number);
         pid_t child = ::fork();
@@ -333,9 +343,11 @@ TEST_F(TerminalOnPty, EndingSignalRestoresTheTerminalAndStillEndsTheProcess) {
             TerminalBackend in_child;
             if (in_child.open_on(slave, slave) != 0) ::_exit(2);
             if (signal_number == SIGABRT) std::abort();
+            if (signal_number == 0) ::_exit(recurse(1));
             std::raise(signal_number);
             ::_exit(3);
         }
+        if (signal_number == 0) signal_number = SIGSEGV;
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
@@ -343,6 +355,23 @@ TEST_F(TerminalOnPty, EndingSignalRestoresTheTerminalAndStillEndsTheProcess) {
         EXPECT_EQ(current().c_lflag, original.c_lflag);
         EXPECT_NE(sent().find("\x1b[?1049l"), std::string::npos);
     }
+}
+
+TEST_F(TerminalOnPty, ChildEndedBySignalBeforeExecLeavesTheTerminalToTheProgram) {
+    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    sent();
+    // A child between fork() and exec() still has the program's handlers.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::raise(SIGTERM);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(current().c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_EQ(sent(), "");
 }
 
 }  // namespace
