@@ -46,34 +46,42 @@ const char* menu_items() {
     return items;
 }
 
-// A code page 437 text as the UTF-8 the user's terminal shows.
-std::string utf8_of(const char* text) {
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto code = static_cast<unsigned char>(*p);
-        const char32_t ch = code < 128 ? code : cp437_glyphs[code];
-        if (ch < 0x80) {
-            out += static_cast<char>(ch);
-        } else if (ch < 0x800) {
-            out += static_cast<char>(0xC0 | (ch >> 6));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (ch >> 12));
-            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
-        }
-    }
-    return out;
+constexpr int LISTING_PAGE_ROWS = SCREEN_ROWS - 1;
+
+// Rows a line of the listing takes on the screen, where a long line wraps.
+int rows_of(const std::string& line) {
+    return line.empty() ? 1 : static_cast<int>((line.size() + SCREEN_COLS - 1) / SCREEN_COLS);
 }
 
-// The working directory page by page in the user's terminal: ls through the user's pager
-// (less when none is set, more when less is missing). The command line is fixed; the
-// directory is the process's own, so no typed text reaches the shell.
+// The working directory page by page on the program's own screen, as a paged directory
+// listing showed it: the lines of "ls -l", a pause after every screenful, Esc ending the
+// listing at once, and the last page left standing until a key. The directory is the process's
+// own, so no typed text goes into the command.
 void show_directory_listing() {
     clear_screen();
-    run_command({"/bin/sh", "-c",
-                 "pager=${PAGER:-less}; command -v \"${pager%% *}\" >/dev/null 2>&1 || pager=more; "
-                 "ls -l --color=never | $pager"});
+    std::string output;
+    if (run_command_quietly({"ls", "-l", "--color=never"}, output) < 0) {
+        output = "ls -l konnte nicht gestartet werden\n";
+    }
+    const std::string text = cp437_of_utf8(output, '?');
+    int rows = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (rows + rows_of(line) > LISTING_PAGE_ROWS) {
+            write_text("Weiter mit einer beliebigen Taste . . .");
+            if (read_key_flush() == KEY_ESC) return;
+            clear_screen();
+            rows = 0;
+        }
+        write_text(line.c_str());
+        // A line of exactly a screen's width has already moved the cursor to the next row.
+        if (line.size() % SCREEN_COLS != 0 || line.empty()) write_text("\n");
+        rows += rows_of(line);
+    }
     read_key_flush();
 }
 
@@ -90,7 +98,7 @@ void start_shell() {
     std::string text;
     for (const char* line : notice) {
         write_text(line);
-        text += utf8_of(line);
+        text += utf8_of_cp437(line);
     }
     const char* shell = std::getenv("SHELL");
     if (shell == nullptr || shell[0] == '\0') shell = "/bin/sh";

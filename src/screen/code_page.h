@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace mv {
 
@@ -104,5 +106,22 @@ template <detail::Utf8Literal S>
 constexpr const char* operator""_cp() {
     return detail::cp437_text<S>.data();
 }
+
+// UTF-8, the terminal's and the file system's encoding, and code page 437.
+
+// Appends the UTF-8 form of ch to out.
+void append_utf8(char32_t ch, std::string& out);
+
+// The next code point of UTF-8 text at pos, pos moved behind it; false (pos unchanged) for an
+// invalid, overlong or cut-off form.
+bool next_code_point(std::string_view text, std::size_t& pos, char32_t& ch);
+
+// A code page 437 text as UTF-8, for the terminal: codes below 128 stay as they are (so line
+// feeds stay line feeds), the others become their glyphs.
+std::string utf8_of_cp437(std::string_view text);
+
+// A UTF-8 text in code page 437: line feeds and tabs stay, other control characters go, and a
+// character without a code page 437 form, or an invalid byte, becomes replacement.
+std::string cp437_of_utf8(std::string_view text, char replacement);
 
 }  // namespace mv

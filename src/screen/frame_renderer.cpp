@@ -67,25 +67,6 @@ std::size_t glyph_length(std::uint8_t code) {
 // after one of them the renderer does not trust its idea of where the cursor is.
 bool may_be_wide(std::uint8_t code) { return (code > 0 && code < 32) || code == 127; }
 
-void append_utf8(char32_t ch, std::string& out) {
-    auto byte = [&out](char32_t value) { out += static_cast<char>(static_cast<unsigned char>(value)); };
-    if (ch < 0x80) {
-        byte(ch);
-    } else if (ch < 0x800) {
-        byte(0xC0 | (ch >> 6));
-        byte(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        byte(0xE0 | (ch >> 12));
-        byte(0x80 | ((ch >> 6) & 0x3F));
-        byte(0x80 | (ch & 0x3F));
-    } else {
-        byte(0xF0 | (ch >> 18));
-        byte(0x80 | ((ch >> 12) & 0x3F));
-        byte(0x80 | ((ch >> 6) & 0x3F));
-        byte(0x80 | (ch & 0x3F));
-    }
-}
-
 std::string absolute_move(int row, int col) {
     if (row == 0 && col == 0) return "\x1b[H";
     if (col == 0) return "\x1b[" + std::to_string(row + 1) + "H";

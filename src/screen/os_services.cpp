@@ -20,40 +20,6 @@ constexpr int DRIVE_C = 3;
 
 bool is_disk_error(int error) { return error == EIO || error == ENOMEDIUM; }
 
-// The next code point of UTF-8 text at pos; false for an invalid or overlong form.
-bool next_code_point(const std::string& text, std::size_t& pos, char32_t& ch) {
-    auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char first = byte(pos);
-    std::size_t length = first < 0x80             ? 1
-                         : (first & 0xE0) == 0xC0 ? 2
-                         : (first & 0xF0) == 0xE0 ? 3
-                         : (first & 0xF8) == 0xF0 ? 4
-                                                  : 0;
-    if (length == 0 || pos + length > text.size()) return false;
-    static constexpr char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-    ch = length == 1 ? first : first & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(pos + k) & 0xC0) != 0x80) return false;
-        ch = (ch << 6) | (byte(pos + k) & 0x3Fu);
-    }
-    pos += length;
-    return ch >= lowest[length];
-}
-
-void append_utf8(char32_t ch, std::string& out) {
-    auto add = [&out](char32_t value) { out += static_cast<char>(static_cast<unsigned char>(value)); };
-    if (ch < 0x80) {
-        add(ch);
-    } else if (ch < 0x800) {
-        add(0xC0 | (ch >> 6));
-        add(0x80 | (ch & 0x3F));
-    } else {
-        add(0xE0 | (ch >> 12));
-        add(0x80 | ((ch >> 6) & 0x3F));
-        add(0x80 | (ch & 0x3F));
-    }
-}
-
 // Ignores SIGINT and SIGQUIT in this process for its lifetime, as a shell does while it waits
 // for a command: the keys typed for the child must not end the program.
 class IgnoredInterrupts {

@@ -116,7 +116,6 @@ TEST_F(FileMenuTest, ListingDirectoryAndShellEachLeadToTheirNextItem) {
         script << "#!/bin/sh\npwd > shell-ran\n";
     }
     std::filesystem::permissions("shell.sh", std::filesystem::perms::owner_all);
-    ScopedEnvironment pager("PAGER", "sort -o listing.txt");
     ScopedEnvironment shell("SHELL", (dir.path() / "shell.sh").c_str());
 
     session.keys().press({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_ENTER, KEY_ESC});  // directory
@@ -126,11 +125,43 @@ TEST_F(FileMenuTest, ListingDirectoryAndShellEachLeadToTheirNextItem) {
     file_menu();
 
     EXPECT_FALSE(session.keys().keys_left());
-    EXPECT_EQ(session.keys().suspends(), 2);
-    const auto listing = read_file_bytes("listing.txt");
-    EXPECT_NE(std::string(listing.begin(), listing.end()).find("wett.dat"), std::string::npos);
+    EXPECT_EQ(session.keys().suspends(), 1);  // only the shell needs the terminal
     const auto ran_in = read_file_bytes("shell-ran");
     EXPECT_EQ(std::string(ran_in.begin(), ran_in.end()), dir.path().string() + "\n");
+}
+
+// The listing stands on the program's own screen, a screenful at a time, and its last page
+// stays until a key is pressed.
+class ListingTest : public FileMenuTest {
+protected:
+    void SetUp() override {
+        FileMenuTest::SetUp();
+        for (int i = 0; i < 30; ++i) write_file_bytes("wett" + std::to_string(100 + i) + ".dat", {});
+        session.keys().press({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+    }
+};
+
+TEST_F(ListingTest, PausesAfterAScreenful) {
+    EXPECT_THROW(file_menu(), HeadlessInputExhausted);
+    EXPECT_EQ(trimmed_row(session, 24), "Weiter mit einer beliebigen Taste . . .");
+    EXPECT_GE(row_of(session, "wett100.dat"), 0);
+    EXPECT_LT(row_of(session, "wett129.dat"), 0);
+    EXPECT_EQ(session.keys().suspends(), 0);
+}
+
+TEST_F(ListingTest, LeavesItsLastPageStandingUntilAKey) {
+    session.keys().press('x');
+    EXPECT_THROW(file_menu(), HeadlessInputExhausted);
+    EXPECT_GE(row_of(session, "wett129.dat"), 0);
+    EXPECT_LT(row_of(session, "Weiter mit"), 0);
+    EXPECT_LT(row_of(session, "Dateiverwaltung"), 0);
+}
+
+TEST_F(ListingTest, EscAtAPauseEndsIt) {
+    session.keys().press({KEY_ESC, KEY_ESC});
+    file_menu();
+    EXPECT_EQ(trimmed_row(session, 1), "  Dateiverwaltung");
+    EXPECT_FALSE(session.keys().keys_left());
 }
 
 class WorkingDirectoryTest : public FileMenuTest {

@@ -220,16 +220,17 @@ class DataFileInTerminal(unittest.TestCase):
         session.wait_for_text("Dateiverwaltung", row=1)
         self.wait_for_highlight(session, LISTING)
 
-    def test_listing_and_shell_hand_the_terminal_over_and_take_it_back(self):
+    def test_listing_on_the_screen_and_shell_handing_the_terminal_over(self):
         open(os.path.join(self.workdir, "wett.dat"), "w").close()
-        session = self.start(env={"PAGER": "less", "SHELL": "/bin/sh"})
+        session = self.start(env={"SHELL": "/bin/sh"})
         self.open_file_menu(session, LOAD)
         press(session, "Down", "Down", "Enter")
+        # The listing stands on the program's own screen and stays there until a key.
         screen = session.wait_for_text("wett.dat")
         self.assertTrue(any(line.startswith("-rw") for line in screen), screen)
-        session.send_text("q")
-        # The program's screen again, cleared, waiting for a key.
-        session.wait_until(lambda: not any(line.strip() for line in session.screen()), what="a blank screen")
+        self.assertEqual(session.display("#{alternate_on}"), "1")
+        time.sleep(0.3)
+        self.assertTrue(any("wett.dat" in line for line in session.screen()))
         session.send_text("x")
         session.wait_for_text("Dateiverwaltung", row=1)
         self.wait_for_highlight(session, BACK)
