@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
@@ -43,12 +44,10 @@ const std::array<MainItem, ITEM_COUNT> main_items = {{
 
 // The items as menu_select wants them: slots of 40 bytes, the rest of each slot zero.
 const char* menu_slots() {
-    static const auto slots = [] {
-        std::array<char, ITEM_COUNT * ITEM_WIDTH> block{};
-        for (std::size_t i = 0; i < main_items.size(); ++i) {
-            std::strncpy(&block[i * ITEM_WIDTH], main_items[i].text, ITEM_WIDTH - 1);
-        }
-        return block;
+    static const std::vector<char> slots = [] {
+        std::array<const char*, ITEM_COUNT> texts{};
+        for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = main_items[i].text;
+        return make_menu_items(texts, ITEM_WIDTH);
     }();
     return slots.data();
 }

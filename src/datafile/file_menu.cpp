@@ -32,18 +32,12 @@ enum Item : int {
 
 // The menu's slots: text padded with blanks, the rest of each slot zero.
 const char* menu_items() {
-    static char items[ITEM_COUNT * ITEM_WIDTH]{};
-    static const char* const texts[ITEM_COUNT] = {
-        " Laden der Daten             ",    " Speichern der Daten         ",
-        " Übersicht über alle Dateien "_cp, " Arbeitsverzeichnis wechseln ",
-        " Zurück                      "_cp, " Ins DOS gehen (für Notfälle)"_cp,
-    };
-    if (items[0] == '\0') {
-        for (int i = 0; i < ITEM_COUNT; ++i) {
-            std::strncpy(items + i * ITEM_WIDTH, texts[i], ITEM_WIDTH - 1);
-        }
-    }
-    return items;
+    static const std::vector<char> items =
+        make_menu_items({" Laden der Daten             ", " Speichern der Daten         ",
+                         " Übersicht über alle Dateien "_cp, " Arbeitsverzeichnis wechseln ",
+                         " Zurück                      "_cp, " Ins DOS gehen (für Notfälle)"_cp},
+                        ITEM_WIDTH);
+    return items.data();
 }
 
 constexpr int LISTING_PAGE_ROWS = SCREEN_ROWS - 1;

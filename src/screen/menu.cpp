@@ -1,5 +1,7 @@
 #include "screen/menu.h"
 
+#include <cstring>
+
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 
@@ -64,6 +66,20 @@ std::int16_t menu_select(int row, int col, int step, int width, int count, int s
                 break;
         }
     }
+}
+
+std::vector<char> make_menu_items(std::span<const char* const> texts, int width) {
+    const auto slot = static_cast<std::size_t>(width);
+    std::vector<char> block(texts.size() * slot, '\0');
+    std::size_t i = 0;
+    for (const char* text : texts) {
+        std::strncpy(&block[i++ * slot], text, slot - 1);
+    }
+    return block;
+}
+
+std::vector<char> make_menu_items(std::initializer_list<const char*> texts, int width) {
+    return make_menu_items(std::span<const char* const>(texts.begin(), texts.size()), width);
 }
 
 }  // namespace mv

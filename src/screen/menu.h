@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <vector>
 
 namespace mv {
 
@@ -10,5 +13,10 @@ namespace mv {
 // blanks. Item i stands at row + i * step, column col. Returns the index chosen with Enter, or
 // -1 - index when Esc was pressed on that item.
 std::int16_t menu_select(int row, int col, int step, int width, int count, int start, const char* items);
+
+// The block of slots menu_select takes: each text (already padded with blanks) in a slot of
+// width bytes, cut to width - 1 characters, the rest of the slot zero.
+std::vector<char> make_menu_items(std::span<const char* const> texts, int width);
+std::vector<char> make_menu_items(std::initializer_list<const char*> texts, int width);
 
 }  // namespace mv

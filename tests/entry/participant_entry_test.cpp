@@ -11,17 +11,12 @@
 #include "entry/participant_table.h"
 #include "screen/code_page.h"
 #include "screen/headless.h"
+#include "screen_rows.h"
 
 namespace mv {
 namespace {
 
-// An 80-column screen row with each text at its column and blanks elsewhere.
-std::string row_with(std::initializer_list<std::pair<int, const char*>> pieces) {
-    std::string row(SCREEN_COLS, ' ');
-    for (const auto& [col, text] : pieces)
-        row.replace(static_cast<std::size_t>(col), std::strlen(text), text);
-    return row;
-}
+using test::row_with;
 
 class ParticipantEntryTest : public ::testing::Test {
 protected:

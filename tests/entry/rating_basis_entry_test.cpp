@@ -14,16 +14,12 @@
 #include "entry/participant_table.h"
 #include "screen/code_page.h"
 #include "screen/headless.h"
+#include "screen_rows.h"
 
 namespace mv {
 namespace {
 
-std::string row_with(std::initializer_list<std::pair<int, const char*>> pieces) {
-    std::string row(SCREEN_COLS, ' ');
-    for (const auto& [col, text] : pieces)
-        row.replace(static_cast<std::size_t>(col), std::strlen(text), text);
-    return row;
-}
+using test::row_with;
 
 constexpr int FENCERS_COL = 56;
 constexpr int first_row_of(Category c) { return 8 + c; }
