@@ -37,7 +37,11 @@ bool confirm_replacing(int probe, const DataFileHeader& header) {
         console_print(" Programmversion : %-5.2lf\n", header.version);
     }
     write_text("\n\nMit der ESC- bzw Abbruch-Taste wird erstmal noch nicht gespeichert");
-    return read_key_flush() != KEY_ESC;
+    // Staying after Ctrl-C yields no key: the question stands until a real answer, so that
+    // deciding to stay never overwrites the file and its backup.
+    KeyCode key = KEY_NONE;
+    while (key == KEY_NONE) key = read_key_flush();
+    return key != KEY_ESC;
 }
 
 }  // namespace

@@ -75,6 +75,17 @@ TEST_F(LoadSaveTest, SaveOverADataFileShowsItsHeaderAndEscKeepsIt) {
     EXPECT_EQ(read_file_bytes("wett.dat"), old_file);
 }
 
+TEST_F(LoadSaveTest, StayingAfterCtrlCAtTheNoticeIsNoAnswer) {
+    const Bytes old_file = encode_data_file(sample_competition(7, 2));
+    write_file_bytes("wett.dat", old_file);
+    competition = sample_competition(3);
+    answer("wett.dat", {KEY_ENTER, KEY_CTRL_C, KEY_DOWN, KEY_ENTER, KEY_ESC});  // "nein", then Esc
+    EXPECT_EQ(save_data(), -3);
+    EXPECT_FALSE(session.keys().keys_left());
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+    EXPECT_EQ(read_file_bytes("wett.dat"), old_file);
+}
+
 TEST_F(LoadSaveTest, SaveOverAFileMakesItTheBackup) {
     struct Case {
         const char* label;
