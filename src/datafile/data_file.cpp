@@ -1,5 +1,7 @@
 #include "datafile/data_file.h"
 
+#include <cmath>
+
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -222,7 +224,9 @@ DecodeResult decode_data_file(const unsigned char* bytes, std::size_t size, Data
 
     int count = header.participant_count < 0 ? -header.participant_count : header.participant_count;
     if (count > MAX_PARTICIPANTS) return DecodeResult::too_many_participants;
-    // A later version than ours is read as ours; NaN compares false and reads as the oldest.
+    // Without a version there is no telling which layout the file has.
+    if (std::isnan(header.version)) return DecodeResult::no_version;
+    // A later version than ours is read as ours.
     double version = header.version > PROGRAM_VERSION ? PROGRAM_VERSION : header.version;
     if (size < data_file_size(version, count)) return DecodeResult::too_short;
 

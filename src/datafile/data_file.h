@@ -62,6 +62,7 @@ enum class DecodeResult {
     no_signature,           // not a data file of this program
     too_short,              // ends before its version's layout does: a damaged file
     too_many_participants,  // more than the 200 the program can hold
+    no_version,             // the version field holds no number (NaN): a damaged file
 };
 
 // True when the signature field's text up to its first zero byte is "MALVETRIN".

@@ -81,7 +81,7 @@ void show_directory_listing() {
 
 // An interactive shell, the user's login shell ($SHELL, else /bin/sh), until he types exit.
 // The notice stands on the program's screen and, since the shell runs on the terminal's
-// normal screen, is printed there once more before the shell starts.
+// normal screen, is printed there once more, on a cleared screen, before the shell starts.
 void start_shell() {
     static const char* const notice[] = {
         "\nDas Malvetrin-Programm ist noch nicht beendet,\n",
@@ -97,7 +97,7 @@ void start_shell() {
     const char* shell = std::getenv("SHELL");
     if (shell == nullptr || shell[0] == '\0') shell = "/bin/sh";
     // The notice and the shell's name travel as arguments, never as part of the command line.
-    run_command({"/bin/sh", "-c", "printf '%s' \"$1\"; exec \"$0\"", shell, text});
+    run_command({"/bin/sh", "-c", "printf '\\033[H\\033[2J%s' \"$1\"; exec \"$0\"", shell, text});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "datafile/load_save.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,25 @@ namespace {
 
 constexpr int DATA_FILE_NAME_LENGTH = 14;
 constexpr int WORKING_DIRECTORY_BUFFER = 78;  // 77 characters and the zero byte
+
+// The reason a write failed, in German for the failures a save meets on an evening.
+const char* write_error_text(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "kein Platz mehr auf dem Datenträger"_cp;
+        case EDQUOT:
+            return "das Speicherkontingent ist erschöpft"_cp;
+        case EROFS:
+            return "der Datenträger ist schreibgeschützt"_cp;
+        case EACCES:
+        case EPERM:
+            return "keine Berechtigung"_cp;
+        case EIO:
+            return "Ein-/Ausgabefehler des Datenträgers"_cp;
+        default:
+            return std::strerror(error);
+    }
+}
 
 void show_working_directory() {
     get_cwd(competition.working_directory, WORKING_DIRECTORY_BUFFER);
@@ -86,7 +106,7 @@ int save_data() {
             write_text("Datei konnte nicht angelegt werden");
             break;
         case WriteResult::write_failed:
-            console_print("\nFehler beim Schreiben der Datei: %s", std::strerror(error));
+            console_print("\nFehler beim Schreiben der Datei: %s", write_error_text(error));
             break;
     }
     read_key();

@@ -15,7 +15,17 @@ namespace {
 
 constexpr int DIRECTORY_LENGTH = 77;
 
-void read_working_directory() { get_cwd(competition.working_directory, DIRECTORY_LENGTH + 1); }
+// The root of drive C: where no directory can be shown, the directory editor still starts with
+// its drive letter, colon and backslash, so a path can be typed from there.
+void use_root_if_empty(char* directory) {
+    if (directory[0] == '\0') std::strcpy(directory, "C:\\");
+}
+
+// The current directory; one that cannot be read (a path too long to show) gives the root.
+void read_working_directory() {
+    get_cwd(competition.working_directory, DIRECTORY_LENGTH + 1);
+    use_root_if_empty(competition.working_directory);
+}
 
 int drive_number(char letter) { return letter - 'A' + 1; }
 
@@ -61,6 +71,7 @@ void change_working_directory() {
         if (read_key() == KEY_ESC) {
             std::memcpy(competition.working_directory, competition.start_directory,
                         sizeof competition.working_directory);
+            use_root_if_empty(competition.working_directory);
         }
     }
 }

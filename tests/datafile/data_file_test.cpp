@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,9 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheCompetitionUnchanged) {
     Bytes claims_current = build_data_file(1.0, file, 2);
     const double claimed = 2.0201;
     std::memcpy(claims_current.data() + 20, &claimed, 8);
+    Bytes no_version = current;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(no_version.data() + 20, &nan, 8);
     struct Case {
         const char* label;
         Bytes bytes;
@@ -218,6 +222,7 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheCompetitionUnchanged) {
         {"-201 participants", build_data_file(2.0201, sample_competition(201), -201),
          DecodeResult::too_many_participants},
         {"-32768 participants", with(with(current, 28, 0x00), 29, 0x80), DecodeResult::too_many_participants},
+        {"version NaN", no_version, DecodeResult::no_version},
     };
 
     competition = sample_competition(3, 9);

@@ -185,6 +185,22 @@ TEST_F(WorkingDirectoryTest, EntersATypedSubdirectory) {
     EXPECT_EQ(trimmed_row(session, 4), "Bitte die Bezeichnung für das Laufwerk angeben (A, B, C ...): C"_cp);
 }
 
+// A directory whose path is too long to show still gives the editor its drive part.
+TEST_F(WorkingDirectoryTest, DirectoryTooLongToShowStartsTheEditorAtTheRoot) {
+    std::filesystem::path deep = dir.path() / std::string(40, 'a') / std::string(40, 'b');
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    competition.start_directory[0] = '\0';
+    session.keys().press(KEY_ENTER);  // keeps the drive
+    type("tmp", KEY_ENTER);           // C:\tmp
+    change_working_directory();
+
+    EXPECT_EQ(trimmed_row(session, 4), "Bitte die Bezeichnung für das Laufwerk angeben (A, B, C ...): C"_cp);
+    EXPECT_EQ(current(), std::filesystem::path("/tmp"));
+    EXPECT_STREQ(competition.working_directory, "C:\\tmp");
+    std::filesystem::current_path(dir.path());
+}
+
 TEST_F(WorkingDirectoryTest, DriveLetters) {
     struct Case {
         KeyCode key;

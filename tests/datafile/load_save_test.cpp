@@ -122,7 +122,7 @@ TEST_F(LoadSaveTest, WriteFailureIsReportedAndTheOldFileSurvives) {
     answer("wett.dat", {KEY_ENTER, KEY_ENTER, KEY_ENTER});
 
     EXPECT_EQ(save_data(), -1);
-    EXPECT_TRUE(shows("Fehler beim Schreiben der Datei: " + std::string(std::strerror(ENOSPC))));
+    EXPECT_TRUE(shows("Fehler beim Schreiben der Datei: kein Platz mehr auf dem Datenträger"_cp));
     EXPECT_FALSE(session.keys().keys_left());  // the message waited for its key
     EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
     EXPECT_EQ(read_file_bytes("wett.dat"), old_file);
