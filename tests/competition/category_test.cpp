@@ -8,17 +8,12 @@
 
 #include "competition/competition_state.h"
 #include "screen/code_page.h"
+#include "support/participants.h"
 
 namespace mv {
 namespace {
 
-Participant make(char group, char sex) {
-    Participant p{};
-    std::strcpy(p.name, "Meier");
-    p.group = group;
-    p.sex = sex;
-    return p;
-}
+Participant make(char group, char sex) { return test::make_participant(group, sex); }
 
 struct CategoryCase {
     char group;

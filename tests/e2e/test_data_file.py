@@ -5,7 +5,6 @@ Usage: test_data_file.py PATH_TO_MALVETRIN
 """
 
 import os
-import re
 import shutil
 import sys
 import tempfile
@@ -13,27 +12,15 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_driver import TmuxSession  # noqa: E402
+from tmux_driver import TmuxSession, highlighted_rows  # noqa: E402
 
 BINARY = None
-SGR = re.compile(r"\x1b\[([0-9;]*)m")
 # Rows of the file menu's items.
 LOAD, SAVE, LISTING, DIRECTORY, BACK, SHELL = 8, 10, 12, 14, 16, 18
 PARTICIPANTS = [
     ("Meier", "Anna", "w", "82", "C", "4:35", "SC Nord"),
     ("Schulz", "Ben", "m", "80", "J", "3:58", "TV Süd"),
 ]
-
-
-def highlighted_rows(session):
-    """The rows that hold text on a light grey background (the menu bar)."""
-    rows = []
-    for number, line in enumerate(session.screen(attributes=True)):
-        for match in SGR.finditer(line):
-            if "47" in match.group(1).split(";"):
-                rows.append(number)
-                break
-    return rows
 
 
 def read_bytes(path):

@@ -4,27 +4,14 @@ Usage: test_main_menu.py PATH_TO_MALVETRIN
 """
 
 import os
-import re
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_driver import TmuxSession  # noqa: E402
+from tmux_driver import TmuxSession, highlighted_rows  # noqa: E402
 
 BINARY = None
 ITEM_ROWS = (6, 8, 10, 12, 14, 16, 18)
-SGR = re.compile(r"\x1b\[([0-9;]*)m")
-
-
-def highlighted_rows(session):
-    """The rows that hold text on a light grey background (the menu bar)."""
-    rows = []
-    for number, line in enumerate(session.screen(attributes=True)):
-        for match in SGR.finditer(line):
-            if "47" in match.group(1).split(";"):
-                rows.append(number)
-                break
-    return rows
 
 
 class MainMenuInTerminal(unittest.TestCase):

@@ -9,6 +9,7 @@ Python standard library only.
 """
 
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -189,3 +190,17 @@ class TmuxSession:
         with open(os.path.join(self.control, "stty-after")) as f:
             after = f.read().strip()
         return before, after
+
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def highlighted_rows(session):
+    """The rows that hold text on a light grey background (a menu's highlight bar)."""
+    rows = []
+    for number, line in enumerate(session.screen(attributes=True)):
+        for match in SGR.finditer(line):
+            if "47" in match.group(1).split(";"):
+                rows.append(number)
+                break
+    return rows

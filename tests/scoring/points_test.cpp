@@ -10,17 +10,12 @@
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
 #include "entry/time_value.h"
+#include "support/participants.h"
 
 namespace mv {
 namespace {
 
-Participant make(char group, char sex) {
-    Participant p{};
-    std::strcpy(p.name, "Meier");
-    p.group = group;
-    p.sex = sex;
-    return p;
-}
+Participant make(char group, char sex) { return test::make_participant(group, sex); }
 
 class scoring_Points : public ::testing::Test {
 protected:
