@@ -24,10 +24,10 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMALVETRIN_SANIT
 cmake --build build-sanitize -j "$jobs"
 run_ctest sanitize --test-dir build-sanitize -L unit
 
-if command -v clang-format >/dev/null 2>&1; then
-  unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -c 'warning:' || true)
+if command -v clang-format >/dev/null 2>&1 && git rev-parse --git-dir >/dev/null 2>&1; then
+  unformatted=$(git ls-files '*.cpp' '*.h' | xargs -r clang-format --dry-run 2>&1 | grep -c 'warning:' || true)
   if [ "$unformatted" != "0" ]; then
-    git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep 'warning:' | head -20
+    git ls-files '*.cpp' '*.h' | xargs -r clang-format --dry-run 2>&1 | grep 'warning:' | head -20
     echo "clang-format: $unformatted places differ from .clang-format" >&2
     exit 1
   fi
