@@ -21,7 +21,7 @@ struct CategoryCase {
     Category category;
 };
 
-TEST(competition_Category, CategoryOfEveryGroupAndSex) {
+TEST(CategoryTest, CategoryOfEveryGroupAndSex) {
     const CategoryCase cases[] = {
         {'m', 'W', 0},
         {'m', 'M', 0},
@@ -61,7 +61,7 @@ TEST(competition_Category, CategoryOfEveryGroupAndSex) {
     }
 }
 
-TEST(competition_Category, CategoryOfIgnoresEverythingButGroupAndSex) {
+TEST(CategoryTest, CategoryOfIgnoresEverythingButGroupAndSex) {
     Participant p = make('B', 'W');
     p.birth_year = 1980;
     p.swim_time = 9000;
@@ -73,7 +73,7 @@ TEST(competition_Category, CategoryOfIgnoresEverythingButGroupAndSex) {
     EXPECT_EQ(category_of(high), CATEGORY_NONE);
 }
 
-class competition_Recount : public ::testing::Test {
+class RecountTest : public ::testing::Test {
 protected:
     void SetUp() override { competition = Competition{}; }
     void TearDown() override { competition = Competition{}; }
@@ -85,7 +85,7 @@ protected:
     }
 };
 
-TEST_F(competition_Recount, NormalisesSexLetters) {
+TEST_F(RecountTest, NormalisesSexLetters) {
     add('S', 'w');
     add('S', 'm');
     add('S', ' ');
@@ -103,7 +103,7 @@ TEST_F(competition_Recount, NormalisesSexLetters) {
     EXPECT_EQ(participant(6).sex, '\0');
 }
 
-TEST_F(competition_Recount, CountsEachCategoryAndSkipsNone) {
+TEST_F(RecountTest, CountsEachCategoryAndSkipsNone) {
     add('m', 'W');
     add('m', 'M');
     add('C', 'w');  // lower-case 'w' counts as female after the recount's normalisation
@@ -122,7 +122,7 @@ TEST_F(competition_Recount, CountsEachCategoryAndSkipsNone) {
     }
 }
 
-TEST_F(competition_Recount, OnlyRecordsBelowTheCountTakePart) {
+TEST_F(RecountTest, OnlyRecordsBelowTheCountTakePart) {
     add('A', 'm');
     add('A', 'w');
     competition.participant_count = 1;  // record 1 stays behind the count
@@ -132,13 +132,13 @@ TEST_F(competition_Recount, OnlyRecordsBelowTheCountTakePart) {
     EXPECT_EQ(participant(1).sex, 'w');
 }
 
-TEST_F(competition_Recount, EmptyTable) {
+TEST_F(RecountTest, EmptyTable) {
     competition.category_counts[3] = 5;
     recount_categories();
     for (auto count : competition.category_counts) EXPECT_EQ(count, 0);
 }
 
-TEST(competition_CategoryLabels, SlotsArePaddedAndZeroFilled) {
+TEST(CategoryLabelsTest, SlotsArePaddedAndZeroFilled) {
     const char* const texts[CATEGORY_LABEL_SLOTS] = {
         "      Mini       "_cp, " Jugend C weibl. "_cp, " Jugend C männl. "_cp, " Jugend B weibl. "_cp,
         " Jugend B männl. "_cp, " Jugend A weibl. "_cp, " Jugend A männl. "_cp, " Junioren weibl. "_cp,
@@ -153,7 +153,7 @@ TEST(competition_CategoryLabels, SlotsArePaddedAndZeroFilled) {
     }
 }
 
-TEST(competition_CategoryLabels, CodePage437Bytes) {
+TEST(CategoryLabelsTest, CodePage437Bytes) {
     // " Jugend C männl. ": ä is 0x84; "   Z U R Ü C K   ": Ü is 0x9A.
     EXPECT_EQ(static_cast<unsigned char>(category_labels[CATEGORY_C_MALE][11]), 0x84);
     EXPECT_EQ(static_cast<unsigned char>(category_labels[CATEGORY_NONE][9]), 0x9A);
@@ -162,13 +162,13 @@ TEST(competition_CategoryLabels, CodePage437Bytes) {
     EXPECT_EQ(std::string(category_labels[11]), "   Z U R \x9A C K   ");
 }
 
-TEST(competition_CategoryLabels, LabelsAreOneContiguousBlock) {
+TEST(CategoryLabelsTest, LabelsAreOneContiguousBlock) {
     const char* block = &category_labels[0][0];
     EXPECT_EQ(block + 40, category_labels[1]);
     EXPECT_EQ(block + 11 * 40, category_labels[11]);
 }
 
-TEST(competition_DisciplineLabels, FiveSlotsOfTwenty) {
+TEST(DisciplineLabelsTest, FiveSlotsOfTwenty) {
     static_assert(sizeof(discipline_labels) == 5 * 20);
     const char* const texts[DISCIPLINE_COUNT] = {" Schwimmen ", " Fechten   ",
                                                  " Schie\xE1"

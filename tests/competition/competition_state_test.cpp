@@ -11,14 +11,14 @@
 namespace mv {
 namespace {
 
-TEST(competition_State, NewRecordIsAllZero) {
+TEST(StateTest, NewRecordIsAllZero) {
     const Participant p{};
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&p);
     for (std::size_t i = 0; i < sizeof p; ++i) EXPECT_EQ(bytes[i], 0) << i;
     EXPECT_EQ(category_of(p), CATEGORY_NONE);
 }
 
-TEST(competition_State, NewRecordScoresNothing) {
+TEST(StateTest, NewRecordScoresNothing) {
     competition = Competition{};
     Participant p{};
     p.group = 'S';
@@ -31,7 +31,7 @@ TEST(competition_State, NewRecordScoresNothing) {
     EXPECT_EQ(total_points(p), 0);
 }
 
-TEST(competition_State, FreshCompetition) {
+TEST(StateTest, FreshCompetition) {
     const Competition c{};
     EXPECT_EQ(c.participant_count, 0);
     EXPECT_EQ(c.capacity, 0);

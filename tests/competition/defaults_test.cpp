@@ -13,13 +13,13 @@
 namespace mv {
 namespace {
 
-class competition_Defaults : public ::testing::Test {
+class DefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override { competition = Competition{}; }
     void TearDown() override { competition = Competition{}; }
 };
 
-TEST_F(competition_Defaults, BuiltInTable) {
+TEST_F(DefaultsTest, BuiltInTable) {
     set_defaults();
     struct Row {
         Hundredths swim;
@@ -50,7 +50,7 @@ TEST_F(competition_Defaults, BuiltInTable) {
     }
 }
 
-TEST_F(competition_Defaults, ReferenceTimesInTheirTextForm) {
+TEST_F(DefaultsTest, ReferenceTimesInTheirTextForm) {
     set_defaults();
     char text[12];
     format_time(competition.rating_basis.swim_reference[0], text);
@@ -63,7 +63,7 @@ TEST_F(competition_Defaults, ReferenceTimesInTheirTextForm) {
     EXPECT_STREQ(text, "14:15");
 }
 
-TEST_F(competition_Defaults, SpoolFileNameAndDate) {
+TEST_F(DefaultsTest, SpoolFileNameAndDate) {
     std::strcpy(competition.spool_file_name, "liste.txt");
     std::strcpy(competition.date, "01.01.80");
     set_defaults();
@@ -73,7 +73,7 @@ TEST_F(competition_Defaults, SpoolFileNameAndDate) {
     EXPECT_STREQ(competition.date, today);
 }
 
-TEST_F(competition_Defaults, KeepsEveryOtherField) {
+TEST_F(DefaultsTest, KeepsEveryOtherField) {
     std::strcpy(competition.title, "Kreismeisterschaft");
     std::strcpy(competition.data_file_name, "kreis.dat");
     competition.rating_basis.fencers[4] = 7;
@@ -108,7 +108,7 @@ TEST_F(competition_Defaults, KeepsEveryOtherField) {
     EXPECT_EQ(participant(0).swim_time, 14040);
 }
 
-TEST(competition_TodayText, FormatDayMonthYear) {
+TEST(TodayTextTest, FormatDayMonthYear) {
     char out[16];
     std::memset(out, 'x', sizeof out);
     const std::time_t before = std::time(nullptr);

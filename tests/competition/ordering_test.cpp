@@ -26,7 +26,7 @@ Participant make(const char* name, char group, char sex, std::int16_t riding, Hu
     return p;
 }
 
-class competition_Ordering : public ::testing::Test {
+class OrderingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         competition = Competition{};
@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(competition_Ordering, HigherCategoryComesFirst) {
+TEST_F(OrderingTest, HigherCategoryComesFirst) {
     const Participant mini = make("Anna", 'm', 'W', 4000);
     const Participant senior = make("Bert", 'S', 'M', 100);
     const Participant none = make("Carl", 'X', 'M', 0);
@@ -56,7 +56,7 @@ TEST_F(competition_Ordering, HigherCategoryComesFirst) {
     EXPECT_LT(compare_participants(none, mini), 0);
 }
 
-TEST_F(competition_Ordering, HigherTotalThenSmallerBestTimeThenInitial) {
+TEST_F(OrderingTest, HigherTotalThenSmallerBestTimeThenInitial) {
     const Participant a = make("Adam", 'B', 'M', 4100, 36000);
     const Participant b = make("Bodo", 'B', 'M', 4100, 30000);
     const Participant c = make("Caro", 'B', 'M', 3500, 0);
@@ -68,14 +68,14 @@ TEST_F(competition_Ordering, HigherTotalThenSmallerBestTimeThenInitial) {
     EXPECT_EQ(compare_participants(b, b), 0);
 }
 
-TEST_F(competition_Ordering, NoBestTimeComesFirst) {
+TEST_F(OrderingTest, NoBestTimeComesFirst) {
     const Participant without = make("Zoe", 'A', 'W', 2000, 0);
     const Participant with = make("Ada", 'A', 'W', 2000, 36000);  // six minutes
     EXPECT_LT(compare_participants(without, with), 0);
     EXPECT_GT(compare_participants(with, without), 0);
 }
 
-TEST_F(competition_Ordering, FullSignedBestTimesAndUnsignedInitials) {
+TEST_F(OrderingTest, FullSignedBestTimesAndUnsignedInitials) {
     const Participant low = make("Ann", 'A', 'W', 2000, INT32_MIN);
     const Participant high = make("Ann", 'A', 'W', 2000, INT32_MAX);
     EXPECT_LT(compare_participants(low, high), 0);
@@ -85,7 +85,7 @@ TEST_F(competition_Ordering, FullSignedBestTimesAndUnsignedInitials) {
     EXPECT_LT(compare_participants(plain, umlaut), 0);
 }
 
-TEST_F(competition_Ordering, SortsInOneCategory) {
+TEST_F(OrderingTest, SortsInOneCategory) {
     add(make("Carl", 'S', 'M', 3500, 10000));
     add(make("Bert", 'S', 'M', 4100, 30000));
     add(make("Anton", 'S', 'M', 4100, 20000));
@@ -93,7 +93,7 @@ TEST_F(competition_Ordering, SortsInOneCategory) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Anton", "Bert", "Carl"}));
 }
 
-TEST_F(competition_Ordering, SortsByInitialWhenAllElseIsEqual) {
+TEST_F(OrderingTest, SortsByInitialWhenAllElseIsEqual) {
     add(make("Zach", 'S', 'M', 4100, 20000));
     add(make("Carl", 'S', 'M', 3500, 10000));
     add(make("Bert", 'S', 'M', 4100, 20000));
@@ -101,7 +101,7 @@ TEST_F(competition_Ordering, SortsByInitialWhenAllElseIsEqual) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Bert", "Zach", "Carl"}));
 }
 
-TEST_F(competition_Ordering, SortsCategoriesFromNoneDownToMini) {
+TEST_F(OrderingTest, SortsCategoriesFromNoneDownToMini) {
     add(make("Mini", 'm', 'W', 900));
     add(make("JunW", 'J', 'W', 100));
     add(make("None", 'M', 'M', 5000));
@@ -111,7 +111,7 @@ TEST_F(competition_Ordering, SortsCategoriesFromNoneDownToMini) {
     EXPECT_EQ(names(), (std::vector<std::string>{"None", "SenM", "JunW", "CW", "Mini"}));
 }
 
-TEST_F(competition_Ordering, SortsByComputedPoints) {
+TEST_F(OrderingTest, SortsByComputedPoints) {
     // Jugend B männl.: 2:20,40 swimming is 1100, 2:45,00 is 850.
     Participant fast = make("Langsam", 'B', 'M', 0);
     fast.swim_time = 16500;
@@ -123,7 +123,7 @@ TEST_F(competition_Ordering, SortsByComputedPoints) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Schnell", "Langsam"}));
 }
 
-TEST_F(competition_Ordering, SortsOnlyRecordsBelowTheCount) {
+TEST_F(OrderingTest, SortsOnlyRecordsBelowTheCount) {
     add(make("Low", 'S', 'M', 100));
     add(make("High", 'S', 'M', 900));
     add(make("Behind", 'S', 'M', 5000));
@@ -133,14 +133,14 @@ TEST_F(competition_Ordering, SortsOnlyRecordsBelowTheCount) {
     EXPECT_EQ(names(), (std::vector<std::string>{"High", "Low", "Behind"}));
 }
 
-TEST_F(competition_Ordering, SortsEmptyAndSingleTables) {
+TEST_F(OrderingTest, SortsEmptyAndSingleTables) {
     sort_participants();
     add(make("Solo", 'S', 'M', 100));
     sort_participants();
     EXPECT_EQ(names(), (std::vector<std::string>{"Solo"}));
 }
 
-TEST_F(competition_Ordering, SortsAFullTable) {
+TEST_F(OrderingTest, SortsAFullTable) {
     for (int i = 0; i < MAX_PARTICIPANTS; ++i) {
         const char groups[] = {'m', 'C', 'B', 'A', 'J', 'S', 'X'};
         char name[14] = "P";
@@ -162,14 +162,14 @@ std::string normalised(const char* text, int length = 13) {
     return out;
 }
 
-TEST(competition_NormaliseName, ExamplesOfThePart) {
+TEST(NormaliseNameTest, ExamplesOfThePart) {
     EXPECT_EQ(normalised("Van Dyk"), "vandyk");
     EXPECT_EQ(normalised("vandyk"), "vandyk");
     EXPECT_EQ(normalised("Müller"_cp), normalised("MÜLLER"_cp));
     EXPECT_EQ(normalised("MÜLLER"_cp), "müller"_cp);
 }
 
-TEST(competition_NormaliseName, Rules) {
+TEST(NormaliseNameTest, Rules) {
     struct Case {
         const char* text;
         int length;
@@ -194,7 +194,7 @@ TEST(competition_NormaliseName, Rules) {
     }
 }
 
-TEST(competition_NormaliseName, ReadsAFieldWithoutTerminator) {
+TEST(NormaliseNameTest, ReadsAFieldWithoutTerminator) {
     const char field[13] = {'S', 'C', 'H', 'M', 'I', 'D', 'T', 'B', 'A', 'U', 'E', 'R', 'S'};
     char out[14];
     normalise_name(out, field, 13);

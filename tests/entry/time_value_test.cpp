@@ -23,7 +23,7 @@ struct FormatCase {
     const char* text;
 };
 
-TEST(entry_TimeValue, FormatsEveryRowOfTheTable) {
+TEST(TimeValueTest, FormatsEveryRowOfTheTable) {
     const FormatCase cases[] = {
         {0, "0"},
         {5, "00,05"},
@@ -47,7 +47,7 @@ TEST(entry_TimeValue, FormatsEveryRowOfTheTable) {
     }
 }
 
-TEST(entry_TimeValue, FormatEdgeCases) {
+TEST(TimeValueTest, FormatEdgeCases) {
     const FormatCase cases[] = {
         {5900, "59"},                // 59 seconds: no minutes
         {INT32_MAX, "99:59:59,99"},  // anything larger than the maximum
@@ -66,7 +66,7 @@ TEST(entry_TimeValue, FormatEdgeCases) {
     }
 }
 
-TEST(entry_TimeValue, FormatWritesNothingBeyondTwelveBytes) {
+TEST(TimeValueTest, FormatWritesNothingBeyondTwelveBytes) {
     char out[16];
     std::memset(out, 'x', sizeof out);
     format_time(35999999, out);
@@ -79,7 +79,7 @@ struct ParseCase {
     Hundredths value;
 };
 
-TEST(entry_TimeValue, ParsesEveryRowOfTheTable) {
+TEST(TimeValueTest, ParsesEveryRowOfTheTable) {
     const ParseCase cases[] = {
         {"4:00", 24000}, {"1:30", 9000}, {"10:30", 63000}, {"1:02:03,4", 372340},
         {"12.5", 1250},  {",05", 5},     {"", 0},          {"1:2:3:4", -4},
@@ -92,7 +92,7 @@ TEST(entry_TimeValue, ParsesEveryRowOfTheTable) {
     }
 }
 
-TEST(entry_TimeValue, ParsesShapesAndEmptyParts) {
+TEST(TimeValueTest, ParsesShapesAndEmptyParts) {
     const ParseCase cases[] = {
         {"0", 0},
         {"90", 9000},     // parts have no range limit: shown as 01:30
@@ -124,7 +124,7 @@ TEST(entry_TimeValue, ParsesShapesAndEmptyParts) {
     }
 }
 
-TEST(entry_TimeValue, FailureCodes) {
+TEST(TimeValueTest, FailureCodes) {
     const ParseCase cases[] = {
         {"a", -1},
         {" 1", -1},
@@ -153,7 +153,7 @@ TEST(entry_TimeValue, FailureCodes) {
     }
 }
 
-TEST(entry_TimeValue, LongPartsAreReadInFullAndCapped) {
+TEST(TimeValueTest, LongPartsAreReadInFullAndCapped) {
     const ParseCase cases[] = {
         {"32768", 3276800},  // beyond 16 bits, read in full
         {"65536", 6553600},
@@ -177,7 +177,7 @@ TEST(entry_TimeValue, LongPartsAreReadInFullAndCapped) {
     }
 }
 
-TEST(entry_TimeValue, FormatOfParsedTimes) {
+TEST(TimeValueTest, FormatOfParsedTimes) {
     EXPECT_EQ(formatted(parse_time("90")), "01:30");
     EXPECT_EQ(formatted(parse_time("1:75")), "02:15");
     EXPECT_EQ(formatted(parse_time("4:35,2")), "04:35,20");

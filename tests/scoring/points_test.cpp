@@ -17,7 +17,7 @@ namespace {
 
 Participant make(char group, char sex) { return test::make_participant(group, sex); }
 
-class scoring_Points : public ::testing::Test {
+class PointsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         competition = Competition{};
@@ -31,7 +31,7 @@ struct TimeCase {
     std::int16_t points;
 };
 
-TEST_F(scoring_Points, SwimmingWorkedExamples) {
+TEST_F(PointsTest, SwimmingWorkedExamples) {
     const TimeCase jugend_b[] = {{"2:20,40", 1100}, {"2:20,60", 1095}, {"2:45,00", 850}, {"2:30", 1000}};
     for (const auto& c : jugend_b) {
         SCOPED_TRACE(c.time);
@@ -48,7 +48,7 @@ TEST_F(scoring_Points, SwimmingWorkedExamples) {
     }
 }
 
-TEST_F(scoring_Points, RunningWorkedExamples) {
+TEST_F(PointsTest, RunningWorkedExamples) {
     const TimeCase cases[] = {
         {"13:40,99", 1105}, {"13:40", 1105}, {"15:00,00", 865}, {"14:15,00", 1000}, {"14:15,99", 1000}};
     for (const auto& c : cases) {
@@ -65,7 +65,7 @@ TEST_F(scoring_Points, RunningWorkedExamples) {
     EXPECT_EQ(with_hundredths, 1000 + (240 - 185) * 6);
 }
 
-TEST_F(scoring_Points, ReferenceResultsScore1000RightAfterStart) {
+TEST_F(PointsTest, ReferenceResultsScore1000RightAfterStart) {
     Participant swimmer = make('S', 'M');
     swimmer.swim_time = parse_time("3:54,00");
     EXPECT_EQ(swim_points(swimmer), 1000);
@@ -74,7 +74,7 @@ TEST_F(scoring_Points, ReferenceResultsScore1000RightAfterStart) {
     EXPECT_EQ(run_points(runner), 1000);
 }
 
-TEST_F(scoring_Points, ShootingWorkedExamples) {
+TEST_F(PointsTest, ShootingWorkedExamples) {
     const struct {
         std::int16_t rings;
         std::int16_t points;
@@ -87,7 +87,7 @@ TEST_F(scoring_Points, ShootingWorkedExamples) {
     }
 }
 
-TEST_F(scoring_Points, FencingWorkedExamples) {
+TEST_F(PointsTest, FencingWorkedExamples) {
     competition.category_counts[CATEGORY_A_MALE] = 11;
     const struct {
         std::int16_t wins;
@@ -112,7 +112,7 @@ TEST_F(scoring_Points, FencingWorkedExamples) {
     }
 }
 
-TEST_F(scoring_Points, FencingParIsFormedInDoublePrecision) {
+TEST_F(PointsTest, FencingParIsFormedInDoublePrecision) {
     // 46 fencers, 2 bouts per pairing: b = 90, par 62 (not 63), q = 1100 / 90 = 12.
     competition.category_counts[CATEGORY_SENIORS_MALE] = 46;
     Participant p = make('S', 'M');
@@ -134,7 +134,7 @@ TEST_F(scoring_Points, FencingParIsFormedInDoublePrecision) {
     }
 }
 
-TEST_F(scoring_Points, FencingWithoutBouts) {
+TEST_F(PointsTest, FencingWithoutBouts) {
     Participant p = make('C', 'W');
     p.fencing_wins = 5;
     competition.category_counts[CATEGORY_C_FEMALE] = 1;  // one fencer: b = 0
@@ -148,7 +148,7 @@ TEST_F(scoring_Points, FencingWithoutBouts) {
     EXPECT_EQ(fencing_points(p), 0);
 }
 
-TEST_F(scoring_Points, FencingFollowsTheRecount) {
+TEST_F(PointsTest, FencingFollowsTheRecount) {
     for (int i = 0; i < 11; ++i) {
         Participant p = make('A', 'M');
         p.fencing_wins = 14;
@@ -167,7 +167,7 @@ TEST_F(scoring_Points, FencingFollowsTheRecount) {
     EXPECT_EQ(fencing_points(participant(0)), 950);
 }
 
-TEST_F(scoring_Points, RidingAsTyped) {
+TEST_F(PointsTest, RidingAsTyped) {
     Participant p = make('B', 'W');
     const std::int16_t cases[] = {1100, 0, -250, 1500, INT16_MIN, INT16_MAX};
     for (auto typed : cases) {
@@ -177,7 +177,7 @@ TEST_F(scoring_Points, RidingAsTyped) {
     }
 }
 
-TEST_F(scoring_Points, NothingEnteredScoresZero) {
+TEST_F(PointsTest, NothingEnteredScoresZero) {
     Participant p = make('J', 'M');
     EXPECT_EQ(swim_points(p), 0);
     EXPECT_EQ(run_points(p), 0);
@@ -191,7 +191,7 @@ TEST_F(scoring_Points, NothingEnteredScoresZero) {
     EXPECT_EQ(run_points(p), 0);
 }
 
-TEST_F(scoring_Points, TotalIsTheSumOfTheFive) {
+TEST_F(PointsTest, TotalIsTheSumOfTheFive) {
     competition.category_counts[CATEGORY_B_MALE] = 11;
     Participant p = make('B', 'M');
     p.swim_time = parse_time("2:20,40");  // 1100
@@ -204,7 +204,7 @@ TEST_F(scoring_Points, TotalIsTheSumOfTheFive) {
     EXPECT_EQ(total_points(p), 1100 + 1120 + 1000 + 1100 + 1050);
 }
 
-TEST_F(scoring_Points, SwitchedOffDisciplinesScoreZero) {
+TEST_F(PointsTest, SwitchedOffDisciplinesScoreZero) {
     competition.category_counts[CATEGORY_B_MALE] = 11;
     Participant p = make('B', 'M');
     p.swim_time = parse_time("2:20,40");
@@ -228,7 +228,7 @@ TEST_F(scoring_Points, SwitchedOffDisciplinesScoreZero) {
     EXPECT_EQ(total_points(p), 0);
 }
 
-TEST_F(scoring_Points, BelowZeroBecomesZero) {
+TEST_F(PointsTest, BelowZeroBecomesZero) {
     Participant p = make('m', 'M');
     p.swim_time = parse_time("10:00");  // 1000 + 12 * (90 - 600) < 0
     p.run_time = parse_time("30:00");
@@ -243,7 +243,7 @@ TEST_F(scoring_Points, BelowZeroBecomesZero) {
     EXPECT_EQ(fencing_points(p), 0);
 }
 
-TEST_F(scoring_Points, NoCategoryScoresOnlyRiding) {
+TEST_F(PointsTest, NoCategoryScoresOnlyRiding) {
     const char groups[] = {'X', 'M', 'c', ' ', '\0'};
     for (char group : groups) {
         SCOPED_TRACE(static_cast<int>(group));
@@ -267,7 +267,7 @@ TEST_F(scoring_Points, NoCategoryScoresOnlyRiding) {
     }
 }
 
-TEST_F(scoring_Points, OverflowSaturates) {
+TEST_F(PointsTest, OverflowSaturates) {
     RatingBasis& b = competition.rating_basis;
     Participant p = make('S', 'W');
     // Swimming: an hour against a minute and a half with a large step is far below 0.
@@ -317,7 +317,7 @@ TEST_F(scoring_Points, OverflowSaturates) {
     EXPECT_EQ(fencing_points(p), 0);
 }
 
-TEST_F(scoring_Points, TotalSaturatesToTheSixteenBitRange) {
+TEST_F(PointsTest, TotalSaturatesToTheSixteenBitRange) {
     Participant p = make('S', 'W');
     p.riding_points = INT16_MAX;
     p.shooting_rings = 3000;  // saturates at 32767
