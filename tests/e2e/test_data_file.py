@@ -171,12 +171,15 @@ class DataFileInTerminal(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.workdir)), ["wett.bak", "wett.dat"])
         self.assertEqual(read_bytes(os.path.join(self.workdir, "wett.bak")), first)
 
-    def test_change_to_a_subdirectory_and_save_there(self):
-        os.mkdir(os.path.join(self.workdir, "sub"))
-        session = self.start()
+    def open_directory_change(self, session):
         self.open_file_menu(session, LOAD)
         press(session, "Down", "Down", "Down", "Enter")
         session.wait_for_text("Arbeitsverzeichnis wechseln", row=1)
+
+    def test_change_to_a_subdirectory_and_save_there(self):
+        os.mkdir(os.path.join(self.workdir, "sub"))
+        session = self.start()
+        self.open_directory_change(session)
         session.wait_for_text("Bitte die Bezeichnung für das Laufwerk angeben (A, B, C ...): C")
         session.send_text("c")
         session.wait_for_text("Bitte den Verzeichnisnamen eingeben :")
@@ -197,9 +200,7 @@ class DataFileInTerminal(unittest.TestCase):
 
     def test_another_drive_cannot_be_used(self):
         session = self.start()
-        self.open_file_menu(session, LOAD)
-        press(session, "Down", "Down", "Down", "Enter")
-        session.wait_for_text("Arbeitsverzeichnis wechseln", row=1)
+        self.open_directory_change(session)
         session.send_text("d")
         session.wait_for_text("Ein Wechsel auf das Laufwerk D: war nicht möglich !")
         session.wait_for_text("Bitte den Verzeichnisnamen eingeben :")

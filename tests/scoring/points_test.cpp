@@ -90,22 +90,14 @@ TEST_F(PointsTest, ShootingWorkedExamples) {
 TEST_F(PointsTest, FencingWorkedExamples) {
     competition.category_counts[CATEGORY_A_MALE] = 11;
     const struct {
+        std::int16_t fencers;  // 0: the category's 11 participants
         std::int16_t wins;
         std::int16_t points;
-    } by_count[] = {{14, 1000}, {17, 1165}, {3, 395}, {0, 0}, {-1, 0}};
-    for (const auto& c : by_count) {
-        SCOPED_TRACE(c.wins);
-        Participant p = make('A', 'M');
-        p.fencing_wins = c.wins;
-        EXPECT_EQ(fencing_points(p), c.points);
-    }
-    competition.rating_basis.fencers[CATEGORY_A_MALE] = 7;
-    const struct {
-        std::int16_t wins;
-        std::int16_t points;
-    } by_fencers[] = {{10, 1182}, {5, 727}};
-    for (const auto& c : by_fencers) {
-        SCOPED_TRACE(c.wins);
+    } cases[] = {{0, 14, 1000}, {0, 17, 1165}, {0, 3, 395}, {0, 0, 0},
+                 {0, -1, 0},    {7, 10, 1182}, {7, 5, 727}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fencers << " fencers, " << c.wins << " wins");
+        competition.rating_basis.fencers[CATEGORY_A_MALE] = c.fencers;
         Participant p = make('A', 'M');
         p.fencing_wins = c.wins;
         EXPECT_EQ(fencing_points(p), c.points);
