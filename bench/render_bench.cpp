@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "competition/heading.h"
 #include "screen/code_page.h"
 #include "screen/frame_renderer.h"
+#include "screen/heading.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 

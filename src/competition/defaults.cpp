@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "competition/competition_state.h"
-#include "entry/time_value.h"
+#include "competition/time_value.h"
 
 namespace mv {
 
@@ -48,7 +48,7 @@ char* put_two_digits(char* out, int v) {
 
 }  // namespace
 
-void today_text(char* out) {
+void today_text_into(char* out) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

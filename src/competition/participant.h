@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "competition/packed_int.h"
-#include "entry/time_value.h"
+#include "competition/time_value.h"
 
 namespace mv {
 

@@ -13,11 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "entry/participant_table.h"
+#include "screen/file_io.h"
 
 namespace mv {
-
-WriteFunction data_file_write = ::write;
 
 namespace {
 
@@ -52,7 +50,9 @@ public:
     void field(const T (&values)[N]) {
         for (const T& value : values) field(value);
     }
-    void field(const char (&text)[RIDING_JUMP_SLOTS][4]) { raw(text, sizeof text); }
+    void field(const char (&text)[RIDING_JUMP_SLOTS][Competition::JUMP_LABEL_LENGTH + 1]) {
+        raw(text, sizeof text);
+    }
 
 private:
     std::vector<unsigned char>& m_out;
@@ -86,7 +86,9 @@ public:
     void field(T (&values)[N]) {
         for (T& value : values) field(value);
     }
-    void field(char (&text)[RIDING_JUMP_SLOTS][4]) { raw(text, sizeof text); }
+    void field(char (&text)[RIDING_JUMP_SLOTS][Competition::JUMP_LABEL_LENGTH + 1]) {
+        raw(text, sizeof text);
+    }
 
 private:
     const unsigned char* m_bytes;
@@ -137,55 +139,6 @@ bool has_fencing_arrays(double version) { return version >= FIRST_VERSION_WITH_F
 bool has_page_sizes(double version) { return version >= FIRST_VERSION_WITH_PAGE_SIZES; }
 std::size_t record_size_of(double version) {
     return has_fencing_arrays(version) ? PARTICIPANT_SIZE : OLD_PARTICIPANT_SIZE;
-}
-
-// open() of a regular file for reading; -1 with errno set for anything else (a directory, a
-// device or a pipe would not read as a data file, or would block).
-int open_regular_file(const char* name) {
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    return fd;
-}
-
-// Reads up to size bytes; the count read, or -1 on a read error.
-ssize_t read_up_to(int fd, unsigned char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-bool write_all(int fd, const unsigned char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = data_file_write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Makes the rename durable; a directory that cannot be flushed is no reason to fail.
-void flush_directory() {
-    int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -298,34 +251,22 @@ int load_data_bytes(const unsigned char* bytes, std::size_t size) {
     DataFileContent content;
     if (decode_data_file(bytes, size, content) != DecodeResult::ok) return -2;
     competition.participant_count = content.participant_count;
-    if (ensure_capacity() < 0) return -3;
+    if (grow_participant_table() < 0) return -3;
     take_over_data_file(content, competition);
     return 0;
 }
 
 int read_data_file(const char* name, std::vector<unsigned char>& bytes) {
-    int fd = open_regular_file(name);
-    if (fd < 0) return -1;
-    bytes.resize(MAX_DATA_FILE_SIZE);
-    ssize_t n = read_up_to(fd, bytes.data(), bytes.size());
-    int saved_errno = errno;
-    ::close(fd);
-    if (n < 0) {
-        bytes.clear();
-        errno = saved_errno;
-        return -1;
-    }
-    bytes.resize(static_cast<std::size_t>(n));
-    return 0;
+    return read_file(name, bytes, MAX_DATA_FILE_SIZE);
 }
 
 int probe_data_file(const char* name, DataFileHeader& header) {
     header = DataFileHeader{};
-    int fd = open_regular_file(name);
-    if (fd < 0) return -1;
+    FileDescriptor file(open_regular_file(name));
+    if (!file.is_open()) return -1;
     unsigned char bytes[DATA_FILE_RECORDS_OFFSET - 2]{};  // the header up to the date
-    ssize_t n = read_up_to(fd, bytes, sizeof bytes);
-    ::close(fd);
+    const ssize_t n = read_up_to(file.get(), bytes, sizeof bytes);
+    file.close();
     std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (!has_data_file_signature(bytes, got < DATA_FILE_SIGNATURE_SIZE ? got : DATA_FILE_SIGNATURE_SIZE)) {
         return -2;
@@ -361,39 +302,9 @@ int make_backup(const char* name, const char* extension) {
 
 WriteResult write_data_file(const char* name, const std::vector<unsigned char>& bytes, bool backup,
                             int& error) {
-    // Beside the target, so that the final rename stays within one file system.
-    std::string temporary = std::string(".") + name + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // O_EXCL, read and write for the owner
-    if (fd < 0) {
-        error = errno;
-        return WriteResult::cannot_create;
-    }
-    bool written = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (!written) error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return WriteResult::write_failed;
-    }
-
-    if (backup) make_backup(name, "bak");
-    // A file still under the name (no backup was possible) is replaced only if it could have
-    // been overwritten: the rename would pass over a write protection.
-    if (::access(name, W_OK) != 0 && errno != ENOENT) {
-        error = errno;
-        ::unlink(temporary.c_str());
-        return WriteResult::cannot_create;
-    }
-    if (std::rename(temporary.c_str(), name) != 0) {
-        error = errno;
-        ::unlink(temporary.c_str());
-        return WriteResult::cannot_create;
-    }
-    flush_directory();
-    return WriteResult::ok;
+    const auto make_the_backup = [name] { make_backup(name, "bak"); };
+    return write_file_replacing(name, bytes, backup ? std::function<void()>(make_the_backup) : nullptr,
+                                error);
 }
 
 }  // namespace mv

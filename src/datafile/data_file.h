@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "competition/competition_state.h"
+#include "screen/file_io.h"
 
 namespace mv {
 
@@ -34,8 +35,8 @@ struct DataFileHeader {
     char signature[DATA_FILE_SIGNATURE_SIZE]{};
     double version = 0.0;
     std::int16_t participant_count = 0;
-    char title[60]{};
-    char date[15]{};
+    char title[Competition::TITLE_LENGTH + 1]{};
+    char date[Competition::DATE_LENGTH + 1]{};
 };
 
 // Everything a data file holds, decoded but not yet taken over into a competition.
@@ -50,7 +51,7 @@ struct DataFileContent {
     std::int16_t swim_lanes = 0;
     std::int16_t shooting_stands = 0;
     std::int16_t riding_jump_count = 0;
-    char riding_jump_labels[RIDING_JUMP_SLOTS][4]{};
+    char riding_jump_labels[RIDING_JUMP_SLOTS][Competition::JUMP_LABEL_LENGTH + 1]{};
     std::int16_t fencing_columns_per_page = 0;  // valid only with has_page_sizes
     std::int16_t fencing_rows_per_page = 0;
     bool has_fencing = false;
@@ -83,8 +84,8 @@ std::vector<unsigned char> encode_data_file(const Competition& c);
 void take_over_data_file(const DataFileContent& content, Competition& c);
 
 // Loads a data file's bytes into the global competition: 0; -2 when the bytes are refused
-// (the competition is then unchanged); -3 when the table cannot grow (ensure_capacity has
-// said so and left the count at the table's capacity).
+// (the competition is then unchanged); -3 when the table cannot grow (the count is then cut
+// to the table's capacity). Shows nothing: the load screen reports.
 int load_data_bytes(const unsigned char* bytes, std::size_t size);
 
 // Reads the file name (at most MAX_DATA_FILE_SIZE bytes, the rest is never needed); 0, or -1
@@ -100,12 +101,6 @@ int probe_data_file(const char* name, DataFileHeader& header);
 // 0, or -1 when the base has more than 8 or the extension more than 3 characters.
 int make_backup(const char* name, const char* extension);
 
-enum class WriteResult {
-    ok,
-    cannot_create,  // the new file could not be made or put in place
-    write_failed,   // writing or flushing it to disk failed (a full disk, for instance)
-};
-
 // Writes bytes as the file name without ever leaving a half-written file under that name: a
 // temporary file beside it is written and flushed to disk first, then (with backup) the old
 // file becomes its backup, then the new file takes the name. A write-protected file left under
@@ -113,9 +108,5 @@ enum class WriteResult {
 // file keeps its name, and error holds errno.
 WriteResult write_data_file(const char* name, const std::vector<unsigned char>& bytes, bool backup,
                             int& error);
-
-// The write call the data file goes through; tests replace it to make a write fail.
-using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
-extern WriteFunction data_file_write;
 
 }  // namespace mv

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "competition/heading.h"
 #include "datafile/load_save.h"
 #include "datafile/working_directory.h"
 #include "screen/code_page.h"
+#include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/os_services.h"

@@ -5,19 +5,16 @@
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "competition/heading.h"
 #include "datafile/data_file.h"
 #include "datafile/name_prompts.h"
 #include "screen/code_page.h"
+#include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/os_services.h"
 #include "screen/screen.h"
 
 namespace mv {
 namespace {
-
-constexpr int DATA_FILE_NAME_LENGTH = 14;
-constexpr int WORKING_DIRECTORY_BUFFER = 78;  // 77 characters and the zero byte
 
 // The reason a write failed, in German for the failures a save meets on an evening.
 const char* write_error_text(int error) {
@@ -39,7 +36,7 @@ const char* write_error_text(int error) {
 }
 
 void show_working_directory() {
-    get_cwd(competition.working_directory, WORKING_DIRECTORY_BUFFER);
+    get_cwd(competition.working_directory, Competition::WORKING_DIRECTORY_LENGTH + 1);
     console_print("   %s\n\n\n\n", competition.working_directory);
 }
 
@@ -72,7 +69,8 @@ int load_data() {
     if (competition.participant_count > 0) {
         write_text_attr("\n\nACHTUNG die vorhanden Daten werden gelöscht !\n\n"_cp, attr_blink);
     }
-    if (prompt_data_file_name(competition.data_file_name, DATA_FILE_NAME_LENGTH) == KEY_ESC) return 0;
+    if (prompt_data_file_name(competition.data_file_name, Competition::DATA_FILE_NAME_LENGTH) == KEY_ESC)
+        return 0;
 
     std::vector<unsigned char> bytes;
     if (read_data_file(competition.data_file_name, bytes) < 0) {
@@ -84,6 +82,9 @@ int load_data() {
     if (result == -2) {
         write_text("\nDies ist kein geeignetes Datenformat");
         read_key();
+    } else if (result == -3) {
+        write_text("\nNicht genug Speicher\n");
+        read_key();
     }
     return result;
 }
@@ -91,7 +92,8 @@ int load_data() {
 int save_data() {
     show_heading("\n    Speichern der Daten\n\n");
     show_working_directory();
-    if (prompt_data_file_name(competition.data_file_name, DATA_FILE_NAME_LENGTH) == KEY_ESC) return 0;
+    if (prompt_data_file_name(competition.data_file_name, Competition::DATA_FILE_NAME_LENGTH) == KEY_ESC)
+        return 0;
 
     DataFileHeader header;
     const int probe = probe_data_file(competition.data_file_name, header);

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "competition/competition_state.h"
-#include "competition/heading.h"
 #include "datafile/name_prompts.h"
 #include "screen/code_page.h"
+#include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/os_services.h"
 #include "screen/screen.h"
@@ -13,7 +13,7 @@
 namespace mv {
 namespace {
 
-constexpr int DIRECTORY_LENGTH = 77;
+constexpr int DIRECTORY_LENGTH = Competition::WORKING_DIRECTORY_LENGTH;
 
 // The root of drive C: where no directory can be shown, the directory editor still starts with
 // its drive letter, colon and backslash, so a path can be typed from there.

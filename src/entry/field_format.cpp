@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "competition/packed_int.h"
-#include "entry/time_value.h"
+#include "competition/time_value.h"
 #include "screen/screen.h"
 
 namespace mv {
@@ -100,7 +100,7 @@ EntryKind render_real(double value, char* text) {
     const std::size_t room = REAL_TEXT_LIMIT - exponent_length;
     if (std::strlen(plain) > room) plain[room] = '\0';
     const bool point = std::strchr(plain, '.') != nullptr;
-    std::snprintf(text, 80, "%s%s", plain, exponent);
+    std::snprintf(text, FIELD_TEXT_SIZE, "%s%s", plain, exponent);
     return point ? ENTRY_REAL_POINT : ENTRY_REAL;
 }
 
@@ -382,7 +382,7 @@ struct TimeText {
     }
     void set(Hundredths value) {
         length = colons = commas = 0;
-        char shown[12];
+        char shown[TIME_TEXT_SIZE];
         format_time(value, shown);
         for (const char* p = shown; *p != '\0'; ++p) append(*p);
     }
@@ -449,14 +449,14 @@ int parse_field_format(const char* format, const FieldArgument* arguments, int a
     return count;
 }
 
-EntryKind render_field(char type, const void* data, char* text) {
+EntryKind render_field_into(char type, const void* data, char* text) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     switch (type) {
         case 'i':
-            std::snprintf(text, 80, "% d", load_int16(bytes));
+            std::snprintf(text, FIELD_TEXT_SIZE, "% d", load_int16(bytes));
             return ENTRY_INTEGER;
         case 'l':
-            std::snprintf(text, 80, "% d", load_int32(bytes));
+            std::snprintf(text, FIELD_TEXT_SIZE, "% d", load_int32(bytes));
             return ENTRY_INTEGER;
         case 'f': {
             float value;
@@ -469,7 +469,7 @@ EntryKind render_field(char type, const void* data, char* text) {
             return render_real(value, text);
         }
         case 'z':
-            format_time(load_int32(bytes), text);
+            format_time_into(load_int32(bytes), text);
             return ENTRY_TEXT;
         case 'c':
         case 't':
@@ -495,7 +495,7 @@ void show_field(const FieldDescriptor& descriptor, int record, int row, int left
         }
         return;
     }
-    char text[80];
+    char text[FIELD_TEXT_SIZE];
     render_field(descriptor.type, data, text);
     write_at(row, col, text);
 }
@@ -524,7 +524,7 @@ KeyCode edit_field(char type, int width, void* data) {
 
     set_cursor(row, col);
     for (int i = 0; i <= width; ++i) write_text(" ");
-    char shown[80];
+    char shown[FIELD_TEXT_SIZE];
     render_field(type, data, shown);
     write_at(row, col, type == 's' ? static_cast<const char*>(data) : shown);
     return key;

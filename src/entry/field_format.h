@@ -5,6 +5,7 @@
 // so a 4-byte time at offset 62 of a 92-byte record needs no aligned access.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -51,8 +52,16 @@ int parse_field_format(const char* format, FieldArguments arguments, FieldDescri
 int parse_field_format(const char* format, const FieldArgument* arguments, int argument_count,
                        FieldDescriptor* descriptors);
 
-// The shown text of a value into text (at least 80 bytes); nothing for "s".
-EntryKind render_field(char type, const void* data, char* text);
+// The bytes the shown text of a value may need.
+inline constexpr std::size_t FIELD_TEXT_SIZE = 80;
+
+// The shown text of a value into text; nothing for "s".
+EntryKind render_field_into(char type, const void* data, char* text);
+template <std::size_t N>
+EntryKind render_field(char type, const void* data, char (&text)[N]) {
+    static_assert(N >= FIELD_TEXT_SIZE, "a field's shown text needs 80 bytes");
+    return render_field_into(type, data, text);
+}
 
 // One field of record r in a table row, in attr_normal.
 void show_field(const FieldDescriptor& descriptor, int record, int row, int left);

@@ -1,11 +1,11 @@
 #include "entry/participant_entry.h"
 
 #include "competition/competition_state.h"
-#include "competition/heading.h"
 #include "entry/field_format.h"
 #include "entry/participant_table.h"
 #include "entry/table_editor.h"
 #include "screen/code_page.h"
+#include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 
@@ -47,9 +47,9 @@ std::int16_t clamped_count(std::int16_t typed) {
 // Title, date and count; false when the user left with Esc before the count.
 bool ask_competition_header() {
     write_text("\n\nTitel des Wettkampfes               : ");
-    if (edit_field('s', 59, competition.title) == KEY_ESC) return false;
+    if (edit_field('s', Competition::TITLE_LENGTH, competition.title) == KEY_ESC) return false;
     write_text("\n\nWelches Datum                       : ");
-    if (edit_field('s', 14, competition.date) == KEY_ESC) return false;
+    if (edit_field('s', Competition::DATE_LENGTH, competition.date) == KEY_ESC) return false;
     write_text("\n\nAnzahl der Teilnehmer (maximal 200) : ");
     // Esc here still means "use this count": the key is not looked at.
     edit_field('i', 5, &competition.participant_count);

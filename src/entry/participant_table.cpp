@@ -1,57 +1,20 @@
 #include "entry/participant_table.h"
 
-#include <cstdlib>
-#include <new>
-
 #include "competition/competition_state.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 
 namespace mv {
 
-// The table is never larger than a signed 16-bit count can describe.
-std::int32_t participant_allocation_limit = 32767;
-
-namespace {
-
-inline constexpr std::int32_t FIRST_TABLE_SPARE = 5;
-
-// Grows the table to records entries, keeping the old ones and zero-filling the new ones;
-// false when the memory cannot be had, and the table is then as it was.
-bool grow_table(std::int32_t records) {
-    if (records > participant_allocation_limit) return false;
-    try {
-        competition.participants.resize(static_cast<std::size_t>(records), Participant{});
-    } catch (const std::bad_alloc&) {
-        // resize gives the strong guarantee: the old records are still there.
-        return false;
-    }
-    competition.capacity = static_cast<std::int16_t>(records);
-    return true;
+int ensure_capacity() {
+    if (grow_participant_table() == 0) return 0;
+    report_memory_shortage();
+    return -1;
 }
 
-}  // namespace
-
-int ensure_capacity() {
-    Competition& c = competition;
-    if (c.participant_count == 0) return 0;
-    std::int32_t count = std::abs(static_cast<std::int32_t>(c.participant_count));
-    if (count > 32767) count = 32767;  // the absolute value of -32768
-    c.participant_count = static_cast<std::int16_t>(count);
-
-    bool ok = true;
-    if (c.participants.empty()) {
-        std::int32_t first = count + FIRST_TABLE_SPARE;
-        ok = grow_table(first > 32767 ? 32767 : first);
-    }
-    if (ok && c.capacity < count) ok = grow_table(count);
-    if (ok) return 0;
-
-    // A failed growth leaves the old table as it was; only the count must fit it again.
-    c.participant_count = c.capacity;
+void report_memory_shortage() {
     write_text("\nNicht genug Speicher\n");
     read_key();
-    return -1;
 }
 
 }  // namespace mv

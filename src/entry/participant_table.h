@@ -1,7 +1,5 @@
-// The growth of the participant table.
+// The growth of the participant table as the screens ask for it, with its report.
 #pragma once
-
-#include <cstdint>
 
 namespace mv {
 
@@ -11,7 +9,7 @@ namespace mv {
 // cannot be had; the old table then stays and the count is cut to its capacity.
 int ensure_capacity();
 
-// The most records the table may ever hold; tests lower it to make an allocation fail.
-extern std::int32_t participant_allocation_limit;
+// "Nicht genug Speicher" at the cursor and a key.
+void report_memory_shortage();
 
 }  // namespace mv

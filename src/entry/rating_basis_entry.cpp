@@ -2,10 +2,10 @@
 
 #include "competition/category.h"
 #include "competition/competition_state.h"
-#include "competition/heading.h"
 #include "entry/field_format.h"
 #include "entry/table_editor.h"
 #include "screen/code_page.h"
+#include "screen/heading.h"
 #include "screen/screen.h"
 
 namespace mv {

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "competition/competition_state.h"
-#include "competition/heading.h"
-#include "competition/ordering.h"
 #include "entry/field_format.h"
 #include "entry/table_editor.h"
+#include "scoring/ordering.h"
 #include "screen/code_page.h"
+#include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 

@@ -169,6 +169,11 @@ private:
 
 }  // namespace
 
+void reset_table_editor() {
+    edit_region = EditRegion{};
+    navigation_mode = 0;
+}
+
 void set_edit_region(int top, int left, int bottom, int right, int counter_row, int counter_col) {
     edit_region.top = static_cast<std::int16_t>(top);
     edit_region.left = static_cast<std::int16_t>(left);

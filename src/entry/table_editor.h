@@ -21,6 +21,9 @@ struct EditRegion {
 // The region of the run; it keeps its values between tables.
 extern EditRegion edit_region;
 
+// The table editor as at program start: no region set, navigation mode off.
+void reset_table_editor();
+
 void set_edit_region(int top, int left, int bottom, int right, int counter_row, int counter_col);
 
 // Runs the editor on count records laid out by format. Returns -1 when the format is invalid

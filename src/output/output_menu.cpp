@@ -1,6 +1,6 @@
 #include "output/output_menu.h"
 
-#include "competition/heading.h"
+#include "screen/heading.h"
 #include "screen/keyboard.h"
 
 namespace mv {

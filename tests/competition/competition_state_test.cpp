@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "competition/category.h"
-#include "scoring/points.h"
 
 namespace mv {
 namespace {
@@ -16,19 +15,6 @@ TEST(StateTest, NewRecordIsAllZero) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&p);
     for (std::size_t i = 0; i < sizeof p; ++i) EXPECT_EQ(bytes[i], 0) << i;
     EXPECT_EQ(category_of(p), CATEGORY_NONE);
-}
-
-TEST(StateTest, NewRecordScoresNothing) {
-    competition = Competition{};
-    Participant p{};
-    p.group = 'S';
-    p.sex = 'M';
-    EXPECT_EQ(swim_points(p), 0);
-    EXPECT_EQ(fencing_points(p), 0);
-    EXPECT_EQ(shooting_points(p), 0);
-    EXPECT_EQ(riding_points_of(p), 0);
-    EXPECT_EQ(run_points(p), 0);
-    EXPECT_EQ(total_points(p), 0);
 }
 
 TEST(StateTest, FreshCompetition) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "competition/competition_state.h"
-#include "entry/time_value.h"
+#include "competition/time_value.h"
 
 namespace mv {
 namespace {

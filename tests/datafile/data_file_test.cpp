@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         competition = Competition{};
         participant_allocation_limit = 32767;
-        data_file_write = ::write;
+        file_write_call = ::write;
     }
     int load(const Bytes& bytes) { return load_data_bytes(bytes.data(), bytes.size()); }
 };
@@ -367,7 +367,7 @@ TEST_F(DataFileTest, WriteFailureLeavesTheOldFileUnderItsName) {
     TempDirectory dir;
     const Bytes old_content = encode_data_file(sample_competition(2, 1));
     write_file_bytes("wett.dat", old_content);
-    data_file_write = half_then_full;
+    file_write_call = half_then_full;
 
     int error = 0;
     EXPECT_EQ(write_data_file("wett.dat", encode_data_file(sample_competition(5, 2)), true, error),

@@ -29,7 +29,7 @@ protected:
     void SetUp() override { competition = Competition{}; }
     void TearDown() override {
         competition = Competition{};
-        data_file_write = ::write;
+        file_write_call = ::write;
     }
 
     // Types the file name after clearing the one the prompt shows, then the keys.
@@ -117,7 +117,7 @@ ssize_t disk_full(int, const void*, std::size_t) {
 TEST_F(LoadSaveTest, WriteFailureIsReportedAndTheOldFileSurvives) {
     const Bytes old_file = encode_data_file(sample_competition(2, 2));
     write_file_bytes("wett.dat", old_file);
-    data_file_write = disk_full;
+    file_write_call = disk_full;
     competition = sample_competition(3);
     answer("wett.dat", {KEY_ENTER, KEY_ENTER, KEY_ENTER});
 

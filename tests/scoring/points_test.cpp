@@ -9,7 +9,7 @@
 #include "competition/category.h"
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
-#include "entry/time_value.h"
+#include "competition/time_value.h"
 #include "support/participants.h"
 
 namespace mv {
@@ -321,6 +321,19 @@ TEST_F(PointsTest, TotalSaturatesToTheSixteenBitRange) {
     mixed.riding_points = -2000;
     mixed.shooting_rings = 180;  // 1096
     EXPECT_EQ(total_points(mixed), -904);
+}
+
+TEST(PointsOfANewRecord, NewRecordScoresNothing) {
+    competition = Competition{};
+    Participant p{};
+    p.group = 'S';
+    p.sex = 'M';
+    EXPECT_EQ(swim_points(p), 0);
+    EXPECT_EQ(fencing_points(p), 0);
+    EXPECT_EQ(shooting_points(p), 0);
+    EXPECT_EQ(riding_points_of(p), 0);
+    EXPECT_EQ(run_points(p), 0);
+    EXPECT_EQ(total_points(p), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Ordering of the participant table and the comparison form of names.
-#include "competition/ordering.h"
+#include "scoring/ordering.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "competition/heading.h"
+#include "screen/heading.h"
 
 #include "screen/screen.h"
 

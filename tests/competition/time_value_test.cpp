@@ -1,5 +1,5 @@
 // Time values: the text form and the reading of a time.
-#include "entry/time_value.h"
+#include "competition/time_value.h"
 
 #include <gtest/gtest.h>
 

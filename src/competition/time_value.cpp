@@ -1,4 +1,4 @@
-#include "entry/time_value.h"
+#include "competition/time_value.h"
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@ char* put_two_digits(char* out, std::int32_t v) {
 
 }  // namespace
 
-void format_time(Hundredths t, char* out) {
+void format_time_into(Hundredths t, char* out) {
     if (t == 0) {
         out[0] = '0';
         out[1] = '\0';

@@ -1,19 +1,20 @@
-#include "competition/main_menu.h"
+#include "app/main_menu.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
-#include "competition/heading.h"
 #include "datafile/file_menu.h"
 #include "entry/participant_entry.h"
 #include "entry/rating_basis_entry.h"
 #include "entry/results_entry.h"
 #include "output/output_menu.h"
 #include "screen/code_page.h"
+#include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/os_services.h"
@@ -22,25 +23,58 @@
 namespace mv {
 namespace {
 
-constexpr int ITEM_COUNT = 7;
 constexpr int ITEM_WIDTH = 40;
 constexpr int ITEM_END = 5;
 
-// Item texts and the item highlighted when the item's screen returns.
+// One item of the main menu: its text, the screen it runs (false only when the user ended the
+// program) and the item highlighted when that screen returns.
 struct MainItem {
     const char* text;
+    bool (*run)();
     int next;
 };
 
-const std::array<MainItem, ITEM_COUNT> main_items = {{
-    {" Dateiverwaltung (Laden/Speichern) ", 1},
-    {" Eingabe der Bewertungsgrundlage   ", 2},
-    {" Eingabe der Teilnehmer            ", 3},
-    {" Eingabe der Ergebnisse            ", 0},
-    {" Ausgabe                           ", 0},
-    {"            E N D E                ", 0},
-    {" Löschen der Ergebnisse            "_cp, 6},
-}};
+constexpr MainItem main_items[] = {
+    {" Dateiverwaltung (Laden/Speichern) ",
+     [] {
+         file_menu();
+         return true;
+     },
+     1},
+    {" Eingabe der Bewertungsgrundlage   ",
+     [] {
+         rating_basis_entry();
+         return true;
+     },
+     2},
+    {" Eingabe der Teilnehmer            ",
+     [] {
+         participant_entry();
+         return true;
+     },
+     3},
+    {" Eingabe der Ergebnisse            ",
+     [] {
+         results_entry();
+         return true;
+     },
+     0},
+    {" Ausgabe                           ",
+     [] {
+         output_menu();
+         return true;
+     },
+     0},
+    {"            E N D E                ", [] { return !confirm_end(); }, 0},
+    {" Löschen der Ergebnisse            "_cp,
+     [] {
+         delete_results();
+         return true;
+     },
+     6},
+};
+constexpr int ITEM_COUNT = static_cast<int>(std::size(main_items));
+static_assert(main_items[ITEM_END].next == 0);
 
 // The items as menu_select wants them: slots of 40 bytes, the rest of each slot zero.
 const char* menu_slots() {
@@ -66,38 +100,11 @@ void write_frame_line(const char* left, const char* fill, const char* right) {
     write_text("\n");
 }
 
-// Runs the screen of a main menu item; false only when the user ended the program.
-bool run_item(int item) {
-    switch (item) {
-        case 0:
-            file_menu();
-            break;
-        case 1:
-            rating_basis_entry();
-            break;
-        case 2:
-            participant_entry();
-            break;
-        case 3:
-            results_entry();
-            break;
-        case 4:
-            output_menu();
-            break;
-        case ITEM_END:
-            return !confirm_end();
-        default:
-            delete_results();
-            break;
-    }
-    return true;
-}
-
 }  // namespace
 
 void run_program() {
     // An unreadable start directory leaves it empty; the return to it at the end then does nothing.
-    get_cwd(competition.start_directory, 77);
+    get_cwd(competition.start_directory, Competition::START_DIRECTORY_LENGTH + 1);
     std::memcpy(competition.working_directory, competition.start_directory,
                 sizeof competition.working_directory);
     set_defaults();
@@ -114,8 +121,9 @@ void main_menu() {
             continue;
         }
         clear_screen();
-        if (!run_item(choice)) return;
-        highlighted = main_items[static_cast<std::size_t>(choice)].next;
+        const MainItem& item = main_items[choice];
+        if (!item.run()) return;
+        highlighted = item.next;
     }
 }
 

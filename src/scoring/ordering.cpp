@@ -1,4 +1,4 @@
-#include "competition/ordering.h"
+#include "scoring/ordering.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The program entry: Malvetrin reads no arguments and runs in the terminal it was started in.
 #include <cstdio>
 
-#include "competition/main_menu.h"
+#include "app/main_menu.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 

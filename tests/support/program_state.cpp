@@ -1,0 +1,31 @@
+#include "support/program_state.h"
+
+#include <unistd.h>
+
+#include "screen/file_io.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+
+#if MV_TEST_HAS_COMPETITION
+#include "competition/competition_state.h"
+#endif
+#if MV_TEST_HAS_ENTRY
+#include "entry/table_editor.h"
+#endif
+
+namespace mv::test {
+
+void reset_program_state() {
+    set_backend(nullptr);
+    reset_keyboard();
+    clear_screen();
+    file_write_call = ::write;
+#if MV_TEST_HAS_COMPETITION
+    reset_competition();
+#endif
+#if MV_TEST_HAS_ENTRY
+    reset_table_editor();
+#endif
+}
+
+}  // namespace mv::test
