@@ -17,8 +17,10 @@
 namespace mv {
 namespace {
 
-// Alternate screen, no autowrap (so the bottom-right cell can be written), cursor shown.
-constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25h";
+// Alternate screen, no autowrap (so the bottom-right cell can be written), cursor shown as the
+// PC showed it: a blinking underline, which leaves the highlighted typing marker under it
+// visible (a block cursor on the grey marker cell turns it black again).
+constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[3 q";
 
 // How long a terminal that honours the request for 80 x 25 gets to resize at start.
 constexpr int RESIZE_WAIT_MS = 200;
@@ -138,18 +140,13 @@ void remove_handlers() {
     ::sigaltstack(&previous_signal_stack, nullptr);
 }
 
-bool is_linux_console() {
-    const char* term = std::getenv("TERM");
-    return term != nullptr && std::strncmp(term, "linux", 5) == 0;
-}
-
-// What gives the terminal back: attributes, scroll region, autowrap, cursor and main screen,
-// and the window size found at start when the terminal took the size asked for.
+// What gives the terminal back: attributes, scroll region, autowrap, the cursor and its own
+// shape, a screen cleared in the terminal's default colours and the main screen, and the
+// window size found at start when the terminal took the size asked for. The Linux console and
+// GNU screen (by default) have no alternate screen: without the clear the program's last frame
+// would stay behind, grey on black.
 std::string restore_sequence(int rows, int cols) {
-    std::string text = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
-    // The Linux console has no alternate screen; the program's screen would stay behind.
-    if (is_linux_console()) text += "\x1b[H\x1b[2J";
-    text += "\x1b[?1049l";
+    std::string text = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q\x1b[H\x1b[2J\x1b[?1049l";
     if (rows > 0 && cols > 0) text += "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
     return text;
 }

@@ -164,6 +164,62 @@ TEST_F(DataFileTest, Version15LoadsFencingArraysButKeepsPageSizes) {
     EXPECT_EQ(competition.fencing_columns_per_page, columns);
 }
 
+// The layout changes at exactly 1.2 (92-byte records and the fencing arrays) and at exactly
+// 2.0 (the fencing page sizes); a version just below either is read in the older layout.
+TEST_F(DataFileTest, LayoutChangesAtExactlyVersions12And20) {
+    struct Case {
+        double version;
+        std::size_t record_size;
+        bool fencing;
+        bool page_sizes;
+    };
+    const Case cases[] = {
+        {1.1999999, 84, false, false},
+        {1.2, 92, true, false},
+        {1.9999999, 92, true, false},
+        {2.0, 92, true, true},
+    };
+    const Competition file = sample_competition(3, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        competition = sample_competition(3, 8);
+        const Competition before = competition;
+        const Bytes bytes = build_data_file(c.version, file, 3);
+        EXPECT_EQ(bytes.size(), data_file_size(c.version, 3));
+        ASSERT_EQ(load(bytes), 0);
+        EXPECT_EQ(record_bytes(participant(2), c.record_size),
+                  record_bytes(file.participants[2], c.record_size));
+        const Participant& tail_source = c.record_size == 92 ? file.participants[2] : before.participants[2];
+        EXPECT_EQ(participant(2).reserved_tail[3], tail_source.reserved_tail[3]);
+        const Competition& fencing_source = c.fencing ? file : before;
+        EXPECT_EQ(competition.rating_basis.fencing_base_number[10],
+                  fencing_source.rating_basis.fencing_base_number[10]);
+        EXPECT_EQ(competition.rating_basis.fencers[0], fencing_source.rating_basis.fencers[0]);
+        const Competition& pages_source = c.page_sizes ? file : before;
+        EXPECT_EQ(competition.fencing_rows_per_page, pages_source.fencing_rows_per_page);
+        EXPECT_EQ(competition.fencing_columns_per_page, pages_source.fencing_columns_per_page);
+        // The settings before the fencing arrays come from the file in every layout.
+        EXPECT_EQ(competition.rating_basis.shooting_points_per_ring[5],
+                  file.rating_basis.shooting_points_per_ring[5]);
+    }
+}
+
+// The most participants the program holds go through a file and back unchanged.
+TEST_F(DataFileTest, TwoHundredParticipantsRoundTripThroughAFile) {
+    TempDirectory dir;
+    const Competition saved = sample_competition(MAX_PARTICIPANTS, 3);
+    int error = 0;
+    ASSERT_EQ(write_data_file("voll.dat", encode_data_file(saved), false, error), WriteResult::ok);
+    Bytes bytes;
+    ASSERT_EQ(read_data_file("voll.dat", bytes), 0);
+    EXPECT_EQ(bytes.size(), MAX_DATA_FILE_SIZE);
+    ASSERT_EQ(load(bytes), 0);
+    EXPECT_EQ(competition.participant_count, MAX_PARTICIPANTS);
+    EXPECT_EQ(record_bytes(participant(199)), record_bytes(saved.participants[199]));
+    EXPECT_EQ(record_bytes(participant(0)), record_bytes(saved.participants[0]));
+    EXPECT_EQ(encode_data_file(competition), encode_data_file(saved));
+}
+
 TEST_F(DataFileTest, LaterVersionIsReadAsTheCurrentOne) {
     const Competition file = sample_competition(1, 6);
     ASSERT_EQ(load(build_data_file(3.5, file, 1)), 0);

@@ -42,7 +42,7 @@ class WaitTimeout(AssertionError):
 class TmuxSession:
     """One tmux server with one pane running the program."""
 
-    def __init__(self, binary, cols=80, rows=25, workdir=None):
+    def __init__(self, binary, cols=80, rows=25, workdir=None, record=False):
         self.binary = os.path.abspath(binary)
         self.cols = cols
         self.rows = rows
@@ -50,6 +50,8 @@ class TmuxSession:
         self.control = tempfile.mkdtemp(prefix="mv-e2e-control-")
         self.workdir = workdir or tempfile.mkdtemp(prefix="mv-e2e-work-")
         self._own_workdir = workdir is None
+        self.record = record
+        self.output_file = None
         self.started = False
 
     # -- lifecycle ---------------------------------------------------------------------------
@@ -74,6 +76,8 @@ class TmuxSession:
         # Without the status line the pane is the whole window.
         self.resize(self.cols, self.rows)
         self.wait_until(lambda: self.pane_size() == (self.cols, self.rows), what="pane size")
+        if self.record:
+            self.record_output()
         open(os.path.join(self.control, "go"), "w").close()
 
     def stop(self):
@@ -122,6 +126,17 @@ class TmuxSession:
     def row(self, number):
         lines = self.screen()
         return lines[number].rstrip() if number < len(lines) else ""
+
+    def record_output(self):
+        """From now on, copies every byte the pane's program sends to the terminal into a file
+        (record=True starts this before the program starts)."""
+        self.output_file = os.path.join(self.control, "output")
+        self.tmux("pipe-pane", "-O", "cat >> %s" % shlex.quote(self.output_file))
+
+    def recorded_output(self):
+        """The bytes sent since record_output()."""
+        with open(self.output_file, "rb") as f:
+            return f.read()
 
     def display(self, fmt):
         """A tmux format of the pane, e.g. #{alternate_on}."""

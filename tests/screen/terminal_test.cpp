@@ -115,6 +115,38 @@ TEST_F(RendererTest, RewritesShortGapsInsteadOfMoving) {
     EXPECT_EQ(render(), "a b\x1b[41Gc");
 }
 
+// On the row it is on, the cursor takes the shortest of a carriage return, a column move, a
+// relative move right or left and backspaces; on another row the absolute move.
+TEST_F(RendererTest, CursorTakesTheShortestMoveToTheTextCursor) {
+    struct Case {
+        int x_col;  // the changed cell, written on row 3
+        int cursor_row;
+        int cursor_col;
+        const char* move;
+    };
+    const Case cases[] = {
+        {10, 3, 0, "\r"},          {10, 3, 12, "\x1b[C"},  {10, 3, 20, "\x1b[9C"}, {10, 3, 9, "\b\b"},
+        {10, 3, 8, "\b\b\b"},      {74, 3, 70, "\x1b[5D"}, {10, 3, 6, "\x1b[7G"},  {10, 3, 50, "\x1b[51G"},
+        {10, 7, 11, "\x1b[8;12H"}, {10, 3, 11, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        Screen blank;
+        screen = blank;
+        FrameRenderer fresh;
+        std::string first;
+        fresh.render(screen, first);
+        screen.cells[3][c.x_col] = ScreenCell{'x', 0x07};
+        screen.cursor_row = c.cursor_row;
+        screen.cursor_col = c.cursor_col;
+        std::string out;
+        fresh.render(screen, out);
+        const std::string write_x = "\x1b[4;" + std::to_string(c.x_col + 1) + "Hx";
+        ASSERT_EQ(out.rfind(write_x, 0), 0u) << out;
+        EXPECT_EQ(out.substr(write_x.size()), c.move);
+    }
+}
+
 TEST_F(RendererTest, HighlightMoveWritesTheTwoItemsWithOneAttributeChangeEach) {
     put_text(screen, 6, 10, " Eins ", 0x70);
     put_text(screen, 8, 10, " Zwei ", 0x07);
@@ -226,7 +258,8 @@ TEST_F(TerminalOnPty, OpenEntersRawModeOnTheAlternateScreenAndShutdownGivesItBac
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
     EXPECT_EQ(raw.c_oflag & OPOST, 0u);
-    EXPECT_EQ(sent(), "\x1b[?1049h\x1b[?7l\x1b[?25h");
+    // The cursor as the PC showed it: a blinking underline.
+    EXPECT_EQ(sent(), "\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[3 q");
 
     terminal.shutdown();
     terminal.shutdown();
@@ -238,6 +271,11 @@ TEST_F(TerminalOnPty, OpenEntersRawModeOnTheAlternateScreenAndShutdownGivesItBac
     EXPECT_NE(restore.find("\x1b[0m"), std::string::npos);
     EXPECT_NE(restore.find("\x1b[?7h"), std::string::npos);
     EXPECT_NE(restore.find("\x1b[?1049l"), std::string::npos);
+    // The terminal's own cursor shape, and a screen cleared in its default colours before the
+    // main screen comes back, for terminals without an alternate screen.
+    EXPECT_NE(restore.find("\x1b[0 q"), std::string::npos);
+    EXPECT_NE(restore.find("\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q\x1b[H\x1b[2J\x1b[?1049l"),
+              std::string::npos);
 }
 
 TEST_F(TerminalOnPty, FlushSendsOnlyChangesAndRingsTheBell) {
