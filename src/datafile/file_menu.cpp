@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,26 +20,8 @@ namespace mv {
 namespace {
 
 constexpr int ITEM_WIDTH = 40;
-constexpr int ITEM_COUNT = 6;
-
-enum Item : int {
-    ITEM_LOAD = 0,
-    ITEM_SAVE = 1,
-    ITEM_LISTING = 2,
-    ITEM_DIRECTORY = 3,
-    ITEM_BACK = 4,
-    ITEM_SHELL = 5,
-};
-
-// The menu's slots: text padded with blanks, the rest of each slot zero.
-const char* menu_items() {
-    static const std::vector<char> items =
-        make_menu_items({" Laden der Daten             ", " Speichern der Daten         ",
-                         " Übersicht über alle Dateien "_cp, " Arbeitsverzeichnis wechseln ",
-                         " Zurück                      "_cp, " Ins DOS gehen (für Notfälle)"_cp},
-                        ITEM_WIDTH);
-    return items.data();
-}
+constexpr int ITEM_LOAD = 0;
+constexpr int ITEM_SAVE = 1;
 
 constexpr int LISTING_PAGE_ROWS = SCREEN_ROWS - 1;
 
@@ -100,6 +83,35 @@ void start_shell() {
     run_command({"/bin/sh", "-c", "printf '\\033[H\\033[2J%s' \"$1\"; exec \"$0\"", shell, text});
 }
 
+// One item of the file menu: its text, what it runs and the item highlighted afterwards
+// (LEAVE: the menu ends).
+constexpr int LEAVE = -1;
+struct FileItem {
+    const char* text;
+    void (*run)();
+    int next;
+};
+
+const FileItem file_items[] = {
+    {" Laden der Daten             ", [] { load_data(); }, LEAVE},
+    {" Speichern der Daten         ", [] { save_data(); }, 4},
+    {" Übersicht über alle Dateien "_cp, show_directory_listing, 4},
+    {" Arbeitsverzeichnis wechseln ", change_working_directory, 2},
+    {" Zurück                      "_cp, nullptr, LEAVE},
+    {" Ins DOS gehen (für Notfälle)"_cp, start_shell, 2},
+};
+constexpr int ITEM_COUNT = static_cast<int>(std::size(file_items));
+
+// The menu's slots: text padded with blanks, the rest of each slot zero.
+const char* menu_items() {
+    static const std::vector<char> items = [] {
+        std::vector<const char*> texts;
+        for (const FileItem& item : file_items) texts.push_back(item.text);
+        return make_menu_items(texts, ITEM_WIDTH);
+    }();
+    return items.data();
+}
+
 }  // namespace
 
 void file_menu() {
@@ -108,29 +120,12 @@ void file_menu() {
         show_heading("\n  Dateiverwaltung");
         console_print("\n\n  Datei : %s", competition.data_file_name);
         const int choice = menu_select(8, 10, 2, ITEM_WIDTH, ITEM_COUNT, highlighted, menu_items());
-        switch (choice) {
-            case ITEM_LOAD:
-                load_data();
-                return;
-            case ITEM_SAVE:
-                save_data();
-                highlighted = ITEM_BACK;
-                break;
-            case ITEM_LISTING:
-                show_directory_listing();
-                highlighted = ITEM_BACK;
-                break;
-            case ITEM_DIRECTORY:
-                change_working_directory();
-                highlighted = ITEM_LISTING;
-                break;
-            case ITEM_SHELL:
-                start_shell();
-                highlighted = ITEM_LISTING;
-                break;
-            default:  // Esc or " Zurück "
-                return;
-        }
+        // Esc and " Zurück " leave the menu, and so does loading.
+        if (choice < 0) return;
+        const FileItem& item = file_items[choice];
+        if (item.run != nullptr) item.run();
+        if (item.next == LEAVE) return;
+        highlighted = item.next;
     }
 }
 
