@@ -8,6 +8,7 @@
 #include "datafile/data_file.h"
 #include "datafile/name_prompts.h"
 #include "screen/code_page.h"
+#include "screen/file_io.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/os_services.h"
@@ -15,25 +16,6 @@
 
 namespace mv {
 namespace {
-
-// The reason a write failed, in German for the failures a save meets on an evening.
-const char* write_error_text(int error) {
-    switch (error) {
-        case ENOSPC:
-            return "kein Platz mehr auf dem Datenträger"_cp;
-        case EDQUOT:
-            return "das Speicherkontingent ist erschöpft"_cp;
-        case EROFS:
-            return "der Datenträger ist schreibgeschützt"_cp;
-        case EACCES:
-        case EPERM:
-            return "keine Berechtigung"_cp;
-        case EIO:
-            return "Ein-/Ausgabefehler des Datenträgers"_cp;
-        default:
-            return std::strerror(error);
-    }
-}
 
 void show_working_directory() {
     get_cwd(competition.working_directory, Competition::WORKING_DIRECTORY_LENGTH + 1);
@@ -108,7 +90,7 @@ int save_data() {
             write_text("Datei konnte nicht angelegt werden");
             break;
         case WriteResult::write_failed:
-            console_print("\nFehler beim Schreiben der Datei: %s", write_error_text(error));
+            console_print("\nFehler beim Schreiben der Datei: %s", file_error_text(error));
             break;
     }
     read_key();

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "screen/code_page.h"
 
 namespace mv {
 
@@ -120,6 +123,49 @@ bool write_all(int fd, const void* data, std::size_t size) {
 
 int create_or_truncate(const char* name) {
     return ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+}
+
+int open_regular_for_writing(const char* name) {
+    // A named pipe without a reader would refuse the open with another reason; a device would
+    // take it: both are no file to write a list into.
+    struct stat existing {};
+    if (::stat(name, &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+const char* file_error_text(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "kein Platz mehr auf dem Datenträger"_cp;
+        case EDQUOT:
+            return "das Speicherkontingent ist erschöpft"_cp;
+        case EROFS:
+            return "der Datenträger ist schreibgeschützt"_cp;
+        case EACCES:
+        case EPERM:
+            return "keine Berechtigung"_cp;
+        case EIO:
+            return "Ein-/Ausgabefehler des Datenträgers"_cp;
+        case EISDIR:
+            return "das ist keine gewöhnliche Datei"_cp;
+        case ENOENT:
+            return "das Verzeichnis gibt es nicht"_cp;
+        case ENAMETOOLONG:
+            return "der Name ist zu lang"_cp;
+        default:
+            return std::strerror(error);
+    }
 }
 
 WriteResult write_file_replacing(const char* name, const std::vector<unsigned char>& bytes,

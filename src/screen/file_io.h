@@ -60,6 +60,15 @@ bool write_all(int fd, const void* data, std::size_t size);
 // Creates name for writing or empties it; -1 with errno set when that is not possible.
 int create_or_truncate(const char* name);
 
+// Opens name for writing, creating it when it does not exist, without emptying it and without
+// ever blocking; -1 with errno set when it cannot be opened or is no regular file (a named
+// pipe, a device or a directory is never written into).
+int open_regular_for_writing(const char* name);
+
+// The reason of a failed file operation in German, for the failures an evening meets (a full
+// disk, a write protection, missing rights); errno's own text for the others.
+const char* file_error_text(int error);
+
 enum class WriteResult {
     ok,
     cannot_create,  // the new file could not be made or put in place

@@ -1,6 +1,7 @@
 #include "screen/os_services.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,71 +49,127 @@ void close_if_open(int& fd) {
     fd = -1;
 }
 
-// Starts argv and waits for it. With output, the child reads /dev/null and its standard output
-// and error are collected; otherwise it shares the program's streams.
-int spawn_and_wait(const std::vector<std::string>& argv, std::string* output) {
+// Ignores SIGPIPE while the parent writes into a child's input: a child that ends early must
+// not end the program.
+class IgnoredBrokenPipe {
+public:
+    IgnoredBrokenPipe() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &m_previous);
+    }
+    ~IgnoredBrokenPipe() { ::sigaction(SIGPIPE, &m_previous, nullptr); }
+    IgnoredBrokenPipe(const IgnoredBrokenPipe&) = delete;
+    IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
+
+private:
+    struct sigaction m_previous {};
+};
+
+// The pipes of one child: its input (fed from a text, or /dev/null), its collected output,
+// and the report of a failed exec.
+struct ChildPipes {
+    int report[2] = {-1, -1};
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    int null_input = -1;
+
+    ~ChildPipes() {
+        for (int* fd : {&report[0], &report[1], &input[0], &input[1], &output[0], &output[1], &null_input})
+            close_if_open(*fd);
+    }
+
+    bool open(bool collect, bool feed) {
+        if (::pipe2(report, O_CLOEXEC) != 0) return false;
+        if (feed && ::pipe2(input, O_CLOEXEC) != 0) return false;
+        if (collect && !feed) {
+            null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (null_input < 0) return false;
+        }
+        return !collect || ::pipe2(output, O_CLOEXEC) == 0;
+    }
+};
+
+// Writes input into the child and collects what it writes, without either side waiting for
+// the other to drain a full pipe.
+void exchange(int input_fd, const std::string* input, int output_fd, std::string* output) {
+    std::size_t written = 0;
+    if (input_fd >= 0) ::fcntl(input_fd, F_SETFL, O_NONBLOCK);
+    while (input_fd >= 0 || output_fd >= 0) {
+        pollfd fds[2] = {{input_fd, POLLOUT, 0}, {output_fd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (input_fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n = ::write(input_fd, input->data() + written, input->size() - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input->size())
+                close_if_open(input_fd);
+        }
+        if (output_fd >= 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(output_fd, buffer, sizeof buffer);
+            if (n > 0) {
+                output->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close_if_open(output_fd);
+            }
+        }
+    }
+    close_if_open(input_fd);
+    close_if_open(output_fd);
+}
+
+// Starts argv and waits for it. With output, its standard output and error are collected and
+// its input is input (or /dev/null without one); otherwise it shares the program's streams.
+int spawn_and_wait(const std::vector<std::string>& argv, const std::string* input, std::string* output) {
     if (argv.empty() || argv[0].empty()) return -1;
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
 
-    // The child reports a failed exec through this pipe; a successful exec closes it.
-    int report[2] = {-1, -1};
-    int collected[2] = {-1, -1};
-    int null_input = -1;
-    if (::pipe2(report, O_CLOEXEC) != 0) return -1;
-    if (output != nullptr) {
-        null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (null_input < 0 || ::pipe2(collected, O_CLOEXEC) != 0) {
-            close_if_open(null_input);
-            close_if_open(report[0]);
-            close_if_open(report[1]);
-            return -1;
-        }
-    }
+    ChildPipes pipes;
+    const bool collect = output != nullptr;
+    const bool feed = collect && input != nullptr;
+    if (!pipes.open(collect, feed)) return -1;
 
     pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGQUIT, SIG_DFL);
-        if (output != nullptr) {
-            ::dup2(null_input, STDIN_FILENO);
-            ::dup2(collected[1], STDOUT_FILENO);
-            ::dup2(collected[1], STDERR_FILENO);
+        std::signal(SIGPIPE, SIG_DFL);
+        if (collect) {
+            ::dup2(feed ? pipes.input[0] : pipes.null_input, STDIN_FILENO);
+            ::dup2(pipes.output[1], STDOUT_FILENO);
+            ::dup2(pipes.output[1], STDERR_FILENO);
         }
         ::execvp(args[0], args.data());
         int error = errno;
-        [[maybe_unused]] ssize_t ignored = ::write(report[1], &error, sizeof error);
+        [[maybe_unused]] ssize_t ignored = ::write(pipes.report[1], &error, sizeof error);
         ::_exit(127);
     }
-    close_if_open(report[1]);
-    close_if_open(collected[1]);
-    close_if_open(null_input);
-    if (child < 0) {
-        close_if_open(report[0]);
-        close_if_open(collected[0]);
-        return -1;
-    }
+    close_if_open(pipes.report[1]);
+    close_if_open(pipes.input[0]);
+    close_if_open(pipes.output[1]);
+    close_if_open(pipes.null_input);
+    if (child < 0) return -1;
 
-    if (output != nullptr) {
-        char buffer[4096];
-        for (;;) {
-            ssize_t n = ::read(collected[0], buffer, sizeof buffer);
-            if (n > 0) {
-                output->append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                break;
-            }
-        }
-        close_if_open(collected[0]);
+    if (collect) {
+        IgnoredBrokenPipe ignored;
+        int input_fd = feed ? pipes.input[1] : -1;
+        pipes.input[1] = -1;
+        int output_fd = pipes.output[0];
+        pipes.output[0] = -1;
+        exchange(input_fd, input, output_fd, output);
     }
 
     int exec_error = 0;
     ssize_t reported;
     do {
-        reported = ::read(report[0], &exec_error, sizeof exec_error);
+        reported = ::read(pipes.report[0], &exec_error, sizeof exec_error);
     } while (reported < 0 && errno == EINTR);
-    close_if_open(report[0]);
 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
@@ -222,7 +279,7 @@ int run_command(const std::vector<std::string>& argv) {
     int status;
     {
         IgnoredInterrupts ignored;
-        status = spawn_and_wait(argv, nullptr);
+        status = spawn_and_wait(argv, nullptr, nullptr);
     }
     terminal.resume();
     return status;
@@ -230,7 +287,13 @@ int run_command(const std::vector<std::string>& argv) {
 
 int run_command_quietly(const std::vector<std::string>& argv, std::string& output) {
     output.clear();
-    return spawn_and_wait(argv, &output);
+    return spawn_and_wait(argv, nullptr, &output);
+}
+
+int run_command_with_input(const std::vector<std::string>& argv, const std::string& input,
+                           std::string& output) {
+    output.clear();
+    return spawn_and_wait(argv, &input, &output);
 }
 
 }  // namespace mv

@@ -48,4 +48,9 @@ int run_command(const std::vector<std::string>& argv);
 // collected into output). The result as for run_command.
 int run_command_quietly(const std::vector<std::string>& argv, std::string& output);
 
+// The same with input as the command's standard input (a print command reading the text to
+// print). A command that ends before it has read all of it does not end the program.
+int run_command_with_input(const std::vector<std::string>& argv, const std::string& input,
+                           std::string& output);
+
 }  // namespace mv

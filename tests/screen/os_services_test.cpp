@@ -204,6 +204,19 @@ TEST(RunCommandQuietly, PassesArgumentsAsTheyAreWithoutAShell) {
     }
 }
 
+// The input reaches the child whole, however large, while its output is collected; a child
+// that stops reading early neither blocks nor ends the program.
+TEST(RunCommandWithInput, FeedsTheInputAndCollectsTheOutput) {
+    const std::string large(3 * 1024 * 1024, 'x');
+    std::string output;
+    EXPECT_EQ(run_command_with_input({"cat"}, large, output), 0);
+    EXPECT_EQ(output, large);
+    EXPECT_EQ(run_command_with_input({"sh", "-c", "head -c 5; echo Fehler >&2; exit 3"}, large, output), 3);
+    EXPECT_EQ(output, "xxxxxFehler\n");
+    EXPECT_EQ(run_command_with_input({"true"}, large, output), 0);
+    EXPECT_EQ(run_command_with_input({"malvetrin-no-such-command"}, "a", output), -1);
+}
+
 TEST(RunCommand, HandsTheTerminalToTheChildAndTakesItBack) {
     HeadlessSession session;
     EXPECT_EQ(run_command({"sh", "-c", "exit 4"}), 4);

@@ -12,6 +12,11 @@
 #if MV_TEST_HAS_ENTRY
 #include "entry/table_editor.h"
 #endif
+#if MV_TEST_HAS_OUTPUT
+#include "output/choosers.h"
+#include "output/output_channel.h"
+#include "output/output_menu.h"
+#endif
 
 namespace mv::test {
 
@@ -25,6 +30,11 @@ void reset_program_state() {
 #endif
 #if MV_TEST_HAS_ENTRY
     reset_table_editor();
+#endif
+#if MV_TEST_HAS_OUTPUT
+    reset_output_channel();
+    reset_choosers();
+    output_device = OUTPUT_SCREEN;
 #endif
 }
 

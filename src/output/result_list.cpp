@@ -1,0 +1,15 @@
+#include "output/result_list.h"
+
+#include "screen/heading.h"
+#include "screen/keyboard.h"
+
+namespace mv {
+
+// Stands in until the list is built: its heading, and nothing to deliver.
+int result_list_action() {
+    show_heading("\n   Ergebnisliste\n\n\n\n");
+    read_key();
+    return -1;
+}
+
+}  // namespace mv

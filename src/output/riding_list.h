@@ -1,0 +1,7 @@
+#pragma once
+
+namespace mv {
+
+int riding_list_action();
+
+}  // namespace mv

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace mv {
+
+int statistics_action();
+
+}  // namespace mv
