@@ -13,6 +13,7 @@ int main() {
             stderr);
         return 1;
     }
+    terminal.set_rescue_handler(mv::rescue_competition);
     mv::set_backend(&terminal);
     mv::run_program();
     terminal.shutdown();

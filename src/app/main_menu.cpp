@@ -4,11 +4,13 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
 #include "datafile/file_menu.h"
+#include "datafile/rescue_file.h"
 #include "entry/participant_entry.h"
 #include "entry/rating_basis_entry.h"
 #include "entry/results_entry.h"
@@ -24,6 +26,7 @@ namespace mv {
 namespace {
 
 constexpr int ITEM_WIDTH = 40;
+constexpr int RESCUE_HINT_ROW = 21;
 constexpr int ITEM_END = 5;
 
 // One item of the main menu: its text, the screen it runs (false only when the user ended the
@@ -34,44 +37,23 @@ struct MainItem {
     int next;
 };
 
+// A screen that always comes back to the main menu.
+template <auto screen>
+bool back_to_menu() {
+    screen();
+    return true;
+}
+
+bool end_unless_confirmed() { return !confirm_end(); }
+
 constexpr MainItem main_items[] = {
-    {" Dateiverwaltung (Laden/Speichern) ",
-     [] {
-         file_menu();
-         return true;
-     },
-     1},
-    {" Eingabe der Bewertungsgrundlage   ",
-     [] {
-         rating_basis_entry();
-         return true;
-     },
-     2},
-    {" Eingabe der Teilnehmer            ",
-     [] {
-         participant_entry();
-         return true;
-     },
-     3},
-    {" Eingabe der Ergebnisse            ",
-     [] {
-         results_entry();
-         return true;
-     },
-     0},
-    {" Ausgabe                           ",
-     [] {
-         output_menu();
-         return true;
-     },
-     0},
-    {"            E N D E                ", [] { return !confirm_end(); }, 0},
-    {" Löschen der Ergebnisse            "_cp,
-     [] {
-         delete_results();
-         return true;
-     },
-     6},
+    {" Dateiverwaltung (Laden/Speichern) ", back_to_menu<file_menu>, 1},
+    {" Eingabe der Bewertungsgrundlage   ", back_to_menu<rating_basis_entry>, 2},
+    {" Eingabe der Teilnehmer            ", back_to_menu<participant_entry>, 3},
+    {" Eingabe der Ergebnisse            ", back_to_menu<results_entry>, 0},
+    {" Ausgabe                           ", back_to_menu<output_menu>, 0},
+    {"            E N D E                ", end_unless_confirmed, 0},
+    {" Löschen der Ergebnisse            "_cp, back_to_menu<delete_results>, 6},
 };
 constexpr int ITEM_COUNT = static_cast<int>(std::size(main_items));
 static_assert(main_items[ITEM_END].next == 0);
@@ -86,10 +68,18 @@ const char* menu_slots() {
     return slots.data();
 }
 
+// The rescue file found at start, named on the title screen until a file is loaded or saved.
+std::string rescue_hint;
+
 void show_title_screen() {
     show_heading("\n  Malvetrin");
     console_print("%24sVersion %3.2lf", "", PROGRAM_VERSION);
     console_print("\n\n  Datei : %s", competition.data_file_name);
+    if (!rescue_hint.empty() && competition.data_file_name[0] == '\0') {
+        set_cursor(RESCUE_HINT_ROW, 2);
+        console_print("Gerettete Daten in %s: laden mit Dateiverwaltung, Laden der Daten",
+                      rescue_hint.c_str());
+    }
 }
 
 // A line of the end question's frame: left corner or edge, 60 times fill, right one.
@@ -108,6 +98,7 @@ void run_program() {
     std::memcpy(competition.working_directory, competition.start_directory,
                 sizeof competition.working_directory);
     set_defaults();
+    rescue_hint = find_rescue_file();
     main_menu();
 }
 
@@ -169,6 +160,13 @@ void delete_results() {
         p.riding_points = 0;
     }
     set_defaults();
+}
+
+std::string rescue_competition() {
+    if (!needs_rescue()) return "";
+    char name[RESCUE_NAME_SIZE];
+    if (write_rescue_file(name) != 0) return "malvetrin: die Daten konnten nicht gerettet werden.\n";
+    return std::string("malvetrin: die Daten sind in ") + name + " gerettet.\n";
 }
 
 }  // namespace mv

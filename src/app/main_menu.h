@@ -1,6 +1,8 @@
 // The program frame: start, the main menu loop, the end and the deletion of all results.
 #pragma once
 
+#include <string>
+
 namespace mv {
 
 // The whole run after the terminal is set up: remembers the start directory, sets the
@@ -15,5 +17,10 @@ void main_menu();
 bool confirm_end();
 
 void delete_results();
+
+// Keeps the competition when the program is ended from outside: writes the rescue file when
+// something typed is not saved yet, and says where (a line for the shell, "" when nothing was
+// needed).
+std::string rescue_competition();
 
 }  // namespace mv

@@ -19,6 +19,8 @@ constexpr int LONGEST_REWRITE = 10;
 
 constexpr std::string_view NOTICE_TEXT =
     "Das Fenster ist zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern.";
+constexpr std::string_view NOTICE_WAY_OUT =
+    "Strg-C schreibt die Daten in eine Rettungsdatei (rettung.dat) und beendet das Programm.";
 
 int ansi_colour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc >> 2) & 1); }
 int foreground_code(int attr) { return ((attr & 8) != 0 ? 90 : 30) + ansi_colour(attr & 7); }
@@ -259,6 +261,9 @@ void FrameRenderer::render_notice(int rows, int cols, std::string& out) {
     std::vector<std::string> lines = wrapped(NOTICE_TEXT, static_cast<std::size_t>(std::max(cols, 1)));
     lines.emplace_back();
     for (std::string& line : wrapped(size, static_cast<std::size_t>(std::max(cols, 1))))
+        lines.push_back(line);
+    lines.emplace_back();
+    for (std::string& line : wrapped(NOTICE_WAY_OUT, static_cast<std::size_t>(std::max(cols, 1))))
         lines.push_back(line);
     int row = 0;
     for (const std::string& line : lines) {

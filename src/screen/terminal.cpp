@@ -25,6 +25,17 @@ constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[3 q";
 // How long a terminal that honours the request for 80 x 25 gets to resize at start.
 constexpr int RESIZE_WAIT_MS = 200;
 
+// How long the program may take to write its rescue file after a hang-up or termination.
+constexpr unsigned RESCUE_WATCHDOG_SECONDS = 10;
+
+// Ctrl-C: on the notice of a window too small it ends the program after the rescue, with the
+// status a shell gives a program ended by Ctrl-C.
+constexpr unsigned char CTRL_C_BYTE = 3;
+constexpr int EXIT_AFTER_RESCUE = 130;
+
+// Bytes typed behind the notice that wait for the screen to be seen again.
+constexpr std::size_t MOST_HELD_INPUT = 4096;
+
 // Every signal whose default action ends the process (the real-time signals aside).
 constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGSEGV, SIGABRT,   SIGBUS,
                                   SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,  SIGPIPE, SIGALRM,   SIGUSR1,
@@ -50,6 +61,10 @@ struct RestoreState {
 
 RestoreState restore;
 volatile std::sig_atomic_t window_changed = 0;
+// A hang-up or termination waiting for the program to save what was typed and end; 0 when none.
+volatile std::sig_atomic_t deferred_signal = 0;
+// The rescue runs once; set before the handlers can see a deferred signal.
+volatile std::sig_atomic_t rescue_installed = 0;
 int wake_pipe[2] = {-1, -1};
 TerminalBackend* active_backend = nullptr;
 struct sigaction previous_actions[ENDING_SIGNAL_COUNT];
@@ -91,6 +106,24 @@ void on_ending_signal(int signal_number) {
     errno = saved_errno;
 }
 
+// A hang-up or a termination: the program writes the rescue file at its next wait for a key
+// and ends from there, since writing a file is nothing a signal handler may do. A second such
+// signal, or no end within the watchdog's time, ends it at once.
+void on_hang_up_or_termination(int signal_number) {
+    if (rescue_installed == 0 || deferred_signal != 0) {
+        on_ending_signal(signal_number);
+        return;
+    }
+    int saved_errno = errno;
+    deferred_signal = signal_number;
+    ::alarm(RESCUE_WATCHDOG_SECONDS);
+    if (wake_pipe[1] >= 0) {
+        char byte = 'e';
+        [[maybe_unused]] ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+    }
+    errno = saved_errno;
+}
+
 void on_window_change(int) {
     int saved_errno = errno;
     window_changed = 1;
@@ -123,8 +156,12 @@ void install_handlers() {
     // A second ending signal waits until the first has given the terminal back.
     sigemptyset(&action.sa_mask);
     for (int signal_number : ENDING_SIGNALS) sigaddset(&action.sa_mask, signal_number);
-    for (std::size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
-        ::sigaction(ENDING_SIGNALS[i], &action, &previous_actions[i]);
+    struct sigaction deferred = action;
+    deferred.sa_handler = on_hang_up_or_termination;
+    for (std::size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i) {
+        const bool defer = ENDING_SIGNALS[i] == SIGHUP || ENDING_SIGNALS[i] == SIGTERM;
+        ::sigaction(ENDING_SIGNALS[i], defer ? &deferred : &action, &previous_actions[i]);
+    }
 
     struct sigaction winch {};
     winch.sa_handler = on_window_change;
@@ -181,7 +218,8 @@ int TerminalBackend::open_on(int in_fd, int out_fd) {
     restore.out_fd = out_fd;
     m_start_rows = 0;
     m_start_cols = 0;
-    m_input_pos = m_input_len = 0;
+    m_input.clear();
+    m_input_pos = 0;
     m_pending.clear();
     m_last_screen = nullptr;
     m_bell = false;
@@ -298,29 +336,49 @@ void TerminalBackend::flush(const Screen& screen) {
 }
 
 int TerminalBackend::read_byte(int timeout_ms) {
-    if (m_input_pos < m_input_len) return m_input[m_input_pos++];
+    if (deferred_signal != 0) end_from_outside(deferred_signal);
     if (!m_open) return -1;
+    // While the notice stands in place of the screen, keys wait: nothing acts on a screen the
+    // user cannot see.
+    if (!too_small() && m_input_pos < m_input.size())
+        return static_cast<unsigned char>(m_input[m_input_pos++]);
     const std::int64_t deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : -1;
     for (;;) {
+        const bool hidden = too_small();
         int wait = -1;
-        if (deadline >= 0) wait = static_cast<int>(std::max<std::int64_t>(0, deadline - now_ms()));
+        if (deadline >= 0 && !hidden) wait = static_cast<int>(std::max<std::int64_t>(0, deadline - now_ms()));
         pollfd fds[2] = {{m_in_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
         int ready = ::poll(fds, 2, wait);
         if (ready < 0 && errno != EINTR) return -1;
+        if (deferred_signal != 0) end_from_outside(deferred_signal);
         if ((fds[1].revents & POLLIN) != 0) drain_wake_pipe();
         // The screen waiting for this key is shown again in the new window at once.
         if (window_changed != 0 && m_last_screen != nullptr) flush(*m_last_screen);
-        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            ssize_t n = ::read(m_in_fd, m_input, sizeof m_input);
-            if (n > 0) {
-                m_input_len = static_cast<int>(n);
-                m_input_pos = 1;
-                return m_input[0];
-            }
-            if (n == 0 || (errno != EINTR && errno != EAGAIN)) terminal_lost();
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) take_input();
+        if (!too_small()) {
+            if (m_input_pos < m_input.size()) return static_cast<unsigned char>(m_input[m_input_pos++]);
+            if (deadline >= 0 && now_ms() >= deadline) return -1;
+        } else if (m_input.find(static_cast<char>(CTRL_C_BYTE), m_input_pos) != std::string::npos) {
+            // A window that cannot grow still has a way out, and what was typed is kept.
+            end_from_outside(0);
         }
-        if (deadline >= 0 && now_ms() >= deadline) return -1;
     }
+}
+
+void TerminalBackend::take_input() {
+    if (m_input_pos == m_input.size()) {
+        m_input.clear();
+        m_input_pos = 0;
+    }
+    char bytes[256];
+    const ssize_t n = ::read(m_in_fd, bytes, sizeof bytes);
+    if (n > 0) {
+        // Typing blind behind the notice keeps at most this much.
+        if (m_input.size() - m_input_pos < MOST_HELD_INPUT)
+            m_input.append(bytes, static_cast<std::size_t>(n));
+        return;
+    }
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) terminal_lost();
 }
 
 std::int64_t TerminalBackend::now_ms() {
@@ -330,7 +388,8 @@ std::int64_t TerminalBackend::now_ms() {
 }
 
 void TerminalBackend::discard_input() {
-    m_input_pos = m_input_len = 0;
+    m_input.clear();
+    m_input_pos = 0;
     if (!m_open) return;
     ::tcflush(m_in_fd, TCIFLUSH);
     // Raw mode reads return at once; this takes what arrived between the flush and now.
@@ -385,11 +444,23 @@ void TerminalBackend::shutdown() {
 }
 
 void TerminalBackend::terminal_lost() {
-    // Nobody can answer any more: give back what can be given back and end as a hang-up does.
+    // Nobody can answer any more: keep what was typed and end as a hang-up does.
+    end_from_outside(SIGHUP);
+}
+
+void TerminalBackend::end_from_outside(int signal_number) {
+    const std::string said = m_rescue != nullptr ? m_rescue() : std::string();
     shutdown();
-    std::signal(SIGHUP, SIG_DFL);
-    std::raise(SIGHUP);
-    std::_Exit(128 + SIGHUP);
+    if (!said.empty()) write_fully(STDERR_FILENO, said.data(), said.size());
+    if (signal_number == 0) std::_Exit(EXIT_AFTER_RESCUE);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+    std::_Exit(128 + signal_number);
+}
+
+void TerminalBackend::set_rescue_handler(RescueHandler handler) {
+    m_rescue = handler;
+    rescue_installed = handler != nullptr ? 1 : 0;
 }
 
 }  // namespace mv

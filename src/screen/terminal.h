@@ -20,6 +20,11 @@
 
 namespace mv {
 
+// Called when the program is ended from outside (a hang-up, a termination, the terminal gone,
+// Ctrl-C on the notice of a window too small), while the terminal is still the program's: keeps
+// what can be kept and returns a line to show once the terminal is given back ("" for none).
+using RescueHandler = std::string (*)();
+
 class TerminalBackend final : public Backend {
 public:
     TerminalBackend() = default;
@@ -48,6 +53,9 @@ public:
     void resume() override;
     void shutdown() override;
 
+    // What to do before the program ends from outside; without one it ends at once.
+    void set_rescue_handler(RescueHandler handler);
+
 private:
     void enter_raw_mode();
     void read_size();
@@ -56,13 +64,16 @@ private:
     void ask_for_full_size();
     void write_all(const std::string& bytes);
     [[noreturn]] void terminal_lost();
+    // Runs the rescue, gives the terminal back and ends as the signal would (0: Ctrl-C).
+    [[noreturn]] void end_from_outside(int signal_number);
+    void take_input();
 
     FrameRenderer m_renderer;
     const Screen* m_last_screen = nullptr;  // repainted when the window changes during a wait
     std::string m_pending;                  // scrolls noted since the last flush
-    unsigned char m_input[256] = {};
-    int m_input_pos = 0;
-    int m_input_len = 0;
+    std::string m_input;                    // bytes read and not yet taken; held while the notice stands
+    std::size_t m_input_pos = 0;
+    RescueHandler m_rescue = nullptr;
     int m_in_fd = -1;
     int m_out_fd = -1;
     int m_own_fd = -1;  // /dev/tty when this backend opened it
