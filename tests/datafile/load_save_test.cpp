@@ -1,6 +1,7 @@
 #include "datafile/load_save.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -137,6 +138,49 @@ TEST_F(LoadSaveTest, NameThatCannotBeCreatedIsReported) {
     EXPECT_TRUE(shows("Datei konnte nicht angelegt werden"));
     EXPECT_FALSE(session.keys().keys_left());
     EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+}
+
+// A pipe or a device is "no file" to the probe, so no notice stands before the refusal.
+TEST_F(LoadSaveTest, NameThatIsNoRegularFileIsRefused) {
+    using std::filesystem::file_type;
+    struct Case {
+        const char* label;
+        void (*make)();
+        file_type type;
+    };
+    const Case cases[] = {
+        {"named pipe", [] { ASSERT_EQ(::mkfifo("wett.dat", 0644), 0); }, file_type::fifo},
+        {"device", [] { std::filesystem::create_symlink("/dev/null", "wett.dat"); }, file_type::character},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove("wett.dat");
+        c.make();
+        competition = sample_competition(1);
+        answer("wett.dat", {KEY_ENTER, KEY_ENTER});
+
+        EXPECT_EQ(save_data(), -1);
+        EXPECT_TRUE(shows("Datei konnte nicht angelegt werden"));
+        EXPECT_FALSE(session.keys().keys_left());
+        EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+        EXPECT_EQ(std::filesystem::status("wett.dat").type(), c.type);
+    }
+}
+
+TEST_F(LoadSaveTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
+    using std::filesystem::perms;
+    write_file_bytes("alt.dat", encode_data_file(sample_competition(2, 2)));
+    std::filesystem::permissions("alt.dat", perms(0644));
+    competition = sample_competition(3);
+    answer("alt.dat", {KEY_ENTER, 'j'});
+    EXPECT_EQ(save_data(), 0);
+    answer("neu.dat");
+    EXPECT_EQ(save_data(), 0);
+
+    EXPECT_EQ(std::filesystem::status("alt.dat").permissions(), perms(0644));
+    EXPECT_EQ(std::filesystem::status("alt.bak").permissions(), perms(0644));
+    EXPECT_EQ(std::filesystem::status("neu.dat").permissions(), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(read_file_bytes("alt.dat"), encode_data_file(competition));
 }
 
 TEST_F(LoadSaveTest, EscAtTheSaveNameWritesNothing) {
