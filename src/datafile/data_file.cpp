@@ -307,8 +307,8 @@ WriteResult write_data_file(const char* name, const std::vector<unsigned char>& 
                             int& error) {
     std::string backup_name;
     const bool has_backup_name = backup_name_of(name, "bak", backup_name);
-    // A save stopped between its steps leaves temporary files behind, while the name and the
-    // backup kept complete files; the saved competition is about to be written anew.
+    // A save stopped between its steps left its temporary files behind, while the name and the
+    // backup kept complete files; this save writes the competition anew, so they are of no use.
     remove_stale_temporaries(name);
     if (has_backup_name) remove_stale_temporaries(backup_name.c_str());
     return write_file_replacing(name, bytes, backup && has_backup_name ? backup_name.c_str() : nullptr,

@@ -1,7 +1,6 @@
 #include "datafile/data_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -530,22 +529,14 @@ TEST_F(DataFileTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
 }
 
 TEST_F(DataFileTest, NameThatIsNoRegularFileIsNeverReplaced) {
-    using std::filesystem::file_type;
-    struct Case {
-        const char* label;
-        void (*make)();
-        file_type type;
-    };
-    const Case cases[] = {
-        {"named pipe", [] { ASSERT_EQ(::mkfifo("wett.dat", 0644), 0); }, file_type::fifo},
-        {"device", [] { std::filesystem::create_symlink("/dev/null", "wett.dat"); }, file_type::character},
-        {"empty directory", [] { std::filesystem::create_directory("wett.dat"); }, file_type::directory},
-    };
-    for (const Case& c : cases) {
+    std::vector<OtherThanAFile> cases(std::begin(OTHER_THAN_A_FILE), std::end(OTHER_THAN_A_FILE));
+    cases.push_back({"empty directory", [](const char* name) { std::filesystem::create_directory(name); },
+                     std::filesystem::file_type::directory});
+    for (const OtherThanAFile& c : cases) {
         for (const bool backup : {false, true}) {
             SCOPED_TRACE(std::string(c.label) + (backup ? " with backup" : ""));
             TempDirectory dir;
-            c.make();
+            c.make("wett.dat");
             int error = 0;
             EXPECT_EQ(write_data_file("wett.dat", encode_data_file(sample_competition(1)), backup, error),
                       WriteResult::cannot_create);

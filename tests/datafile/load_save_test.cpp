@@ -1,7 +1,6 @@
 #include "datafile/load_save.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -42,6 +41,15 @@ protected:
         session.keys().press(keys);
     }
     bool shows(const std::string& text) { return row_of(session, text) >= 0; }
+    // Saves as wett.dat, which the save must refuse on the screen and leave as it is.
+    void expect_wett_dat_refused() {
+        competition = sample_competition(1);
+        answer("wett.dat", {KEY_ENTER, KEY_ENTER});
+        EXPECT_EQ(save_data(), -1);
+        EXPECT_TRUE(shows("Datei konnte nicht angelegt werden"));
+        EXPECT_FALSE(session.keys().keys_left());
+        EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+    }
 
     TempDirectory dir;
     HeadlessSession session;
@@ -131,38 +139,16 @@ TEST_F(LoadSaveTest, WriteFailureIsReportedAndTheOldFileSurvives) {
 
 TEST_F(LoadSaveTest, NameThatCannotBeCreatedIsReported) {
     std::filesystem::create_directories("wett.dat/inhalt");  // a directory no file can replace
-    competition = sample_competition(1);
-    answer("wett.dat", {KEY_ENTER, KEY_ENTER});
-
-    EXPECT_EQ(save_data(), -1);
-    EXPECT_TRUE(shows("Datei konnte nicht angelegt werden"));
-    EXPECT_FALSE(session.keys().keys_left());
-    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+    expect_wett_dat_refused();
 }
 
 // A pipe or a device is "no file" to the probe, so no notice stands before the refusal.
 TEST_F(LoadSaveTest, NameThatIsNoRegularFileIsRefused) {
-    using std::filesystem::file_type;
-    struct Case {
-        const char* label;
-        void (*make)();
-        file_type type;
-    };
-    const Case cases[] = {
-        {"named pipe", [] { ASSERT_EQ(::mkfifo("wett.dat", 0644), 0); }, file_type::fifo},
-        {"device", [] { std::filesystem::create_symlink("/dev/null", "wett.dat"); }, file_type::character},
-    };
-    for (const Case& c : cases) {
+    for (const OtherThanAFile& c : OTHER_THAN_A_FILE) {
         SCOPED_TRACE(c.label);
         std::filesystem::remove("wett.dat");
-        c.make();
-        competition = sample_competition(1);
-        answer("wett.dat", {KEY_ENTER, KEY_ENTER});
-
-        EXPECT_EQ(save_data(), -1);
-        EXPECT_TRUE(shows("Datei konnte nicht angelegt werden"));
-        EXPECT_FALSE(session.keys().keys_left());
-        EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+        c.make("wett.dat");
+        expect_wett_dat_refused();
         EXPECT_EQ(std::filesystem::status("wett.dat").type(), c.type);
     }
 }
