@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++)
-test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev tmux python3 clang libclang-rt-14-dev)
+test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev tmux strace python3 clang libclang-rt-14-dev)
 
 case "${1:-}" in
   build) wanted=("${build_packages[@]}") ;;

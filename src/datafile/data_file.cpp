@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -283,27 +282,36 @@ int probe_data_file(const char* name, DataFileHeader& header) {
     return 0;
 }
 
-int make_backup(const char* name, const char* extension) {
+bool backup_name_of(const char* name, const char* extension, std::string& backup_name) {
     const std::string full(name);
     const std::size_t point = full.find('.');
     const std::string base = full.substr(0, point);
-    if (base.size() > 8 || std::strlen(extension) > 3) return -1;
+    if (base.size() > 8 || std::strlen(extension) > 3) return false;
 
     const std::string own_extension = point == std::string::npos ? "" : full.substr(point + 1);
     std::string chosen = extension;
     if (::strcasecmp(own_extension.c_str(), extension) == 0) {
         chosen = ::strcasecmp(extension, "bak") == 0 ? "$$$" : "bak";
     }
-    const std::string backup_name = base + "." + chosen;
-    std::remove(backup_name.c_str());
-    std::rename(name, backup_name.c_str());
-    return 0;
+    backup_name = base + "." + chosen;
+    return true;
+}
+
+int make_backup(const char* name, const char* extension) {
+    std::string backup_name;
+    if (!backup_name_of(name, extension, backup_name)) return -1;
+    return keep_copy_as(name, backup_name.c_str()) == 0 ? 0 : -1;
 }
 
 WriteResult write_data_file(const char* name, const std::vector<unsigned char>& bytes, bool backup,
                             int& error) {
-    const auto make_the_backup = [name] { make_backup(name, "bak"); };
-    return write_file_replacing(name, bytes, backup ? std::function<void()>(make_the_backup) : nullptr,
+    std::string backup_name;
+    const bool has_backup_name = backup_name_of(name, "bak", backup_name);
+    // A save stopped between its steps left its temporary files behind, while the name and the
+    // backup kept complete files; this save writes the competition anew, so they are of no use.
+    remove_stale_temporaries(name);
+    if (has_backup_name) remove_stale_temporaries(backup_name.c_str());
+    return write_file_replacing(name, bytes, backup && has_backup_name ? backup_name.c_str() : nullptr,
                                 error);
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "competition/competition_state.h"
@@ -96,16 +97,24 @@ int read_data_file(const char* name, std::vector<unsigned char>& bytes);
 // the name), -2 (a file without the signature).
 int probe_data_file(const char* name, DataFileHeader& header);
 
-// Renames the file name to its backup name: base name (up to the first point) and extension,
-// or "$$$" ("bak" for another extension) when the file already bears that extension.
-// 0, or -1 when the base has more than 8 or the extension more than 3 characters.
+// The backup name of the file name: base name (up to the first point) and extension, or "$$$"
+// ("bak" for another extension) when the file already bears that extension. False when the
+// base has more than 8 or the extension more than 3 characters: such a file has no backup.
+bool backup_name_of(const char* name, const char* extension, std::string& backup_name);
+
+// Keeps a complete copy of the file name under its backup name (keep_copy_as), replacing an
+// older backup in one step; the file keeps its name. 0, or -1 when the file has no backup name
+// or no copy could be made.
 int make_backup(const char* name, const char* extension);
 
-// Writes bytes as the file name without ever leaving a half-written file under that name: a
-// temporary file beside it is written and flushed to disk first, then (with backup) the old
-// file becomes its backup, then the new file takes the name. A write-protected file left under
-// the name is not replaced (cannot_create). On failure the temporary file is removed, the old
-// file keeps its name, and error holds errno.
+// Writes bytes as the file name so that the name holds a complete file at every moment, the
+// old one or the new one: a temporary file beside it is written and flushed to disk first,
+// then (with backup) the old file is kept under its backup name as by make_backup, then the
+// new file is renamed over the name. First it removes the temporary files that stopped saves
+// of the name or its backup left behind. Only a regular file is replaced (cannot_create for a
+// pipe, a device or a directory); the new file keeps the old one's permissions. A
+// write-protected file that could not become the backup is not replaced (cannot_create). On
+// failure the temporary file is removed, the old file keeps its name, and error holds errno.
 WriteResult write_data_file(const char* name, const std::vector<unsigned char>& bytes, bool backup,
                             int& error);
 

@@ -1,5 +1,6 @@
 #include "screen/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +15,27 @@
 namespace mv {
 
 WriteFunction file_write_call = ::write;
+LinkFunction file_link_call = ::link;
+ReplaceStepFunction replace_step_call = nullptr;
 
 namespace {
+
+// The pattern mkostemp fills in: the name hidden, six characters after it.
+constexpr char TEMPORARY_SUFFIX[] = ".XXXXXX";
+constexpr std::size_t TEMPORARY_RANDOM_LENGTH = sizeof TEMPORARY_SUFFIX - 2;
+
+std::string temporary_pattern(const char* name) { return std::string(".") + name + TEMPORARY_SUFFIX; }
+
+void reached(ReplaceStep step) {
+    if (replace_step_call != nullptr) replace_step_call(step);
+}
+
+// Removes a temporary file without disturbing the errno a failure is reported with.
+void discard(const std::string& temporary) {
+    const int saved_errno = errno;
+    ::unlink(temporary.c_str());
+    errno = saved_errno;
+}
 
 // Makes a rename durable; a directory that cannot be flushed is no reason to fail.
 void flush_directory() {
@@ -168,15 +188,86 @@ const char* file_error_text(int error) {
     }
 }
 
+namespace {
+
+// The file name hard-linked under a fresh temporary name beside copy_name: nothing is written,
+// so neither a full disk nor a kill can leave half a copy. Empty where no link can be made.
+std::string link_beside(const char* name, const char* copy_name) {
+    std::string temporary = temporary_pattern(copy_name);
+    // mkostemp finds a name no file bears; the link takes the place of its empty file.
+    FileDescriptor placeholder(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!placeholder.is_open()) return {};
+    placeholder.close();
+    if (::unlink(temporary.c_str()) != 0) return {};
+    if (file_link_call(name, temporary.c_str()) != 0) return {};
+    return temporary;
+}
+
+bool copy_content(int from, int to) {
+    unsigned char buffer[65536];
+    for (;;) {
+        const ssize_t n = read_up_to(from, buffer, sizeof buffer);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!write_all(to, buffer, static_cast<std::size_t>(n))) return false;
+    }
+}
+
+// The file name copied into a fresh temporary file beside copy_name, with its permissions,
+// flushed to disk; empty (errno set) when that fails.
+std::string copy_beside(const char* name, const char* copy_name) {
+    FileDescriptor source(open_regular_file(name));
+    struct stat info {};
+    if (!source.is_open() || ::fstat(source.get(), &info) != 0) return {};
+    std::string temporary = temporary_pattern(copy_name);
+    FileDescriptor copy(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!copy.is_open()) return {};
+    // Permissions a file system cannot hold (FAT) are no reason to go without the copy.
+    ::fchmod(copy.get(), info.st_mode & 07777);
+    bool copied = copy_content(source.get(), copy.get()) && ::fsync(copy.get()) == 0;
+    if (copy.close() != 0) copied = false;
+    if (!copied) {
+        discard(temporary);
+        return {};
+    }
+    return temporary;
+}
+
+}  // namespace
+
+int keep_copy_as(const char* name, const char* copy_name) {
+    std::string temporary = link_beside(name, copy_name);
+    if (temporary.empty()) temporary = copy_beside(name, copy_name);
+    if (temporary.empty()) return -1;
+    reached(ReplaceStep::copy_made);
+    const int moved = std::rename(temporary.c_str(), copy_name);
+    // A rename between two links of one file does nothing and succeeds, and a stopped save can
+    // leave copy_name linked to name: the temporary link must go in any case.
+    discard(temporary);
+    if (moved != 0) return -1;
+    reached(ReplaceStep::copy_in_place);
+    return 0;
+}
+
 WriteResult write_file_replacing(const char* name, const std::vector<unsigned char>& bytes,
-                                 const std::function<void()>& before_replacing, int& error) {
+                                 const char* keep_as, int& error) {
+    struct stat old {};
+    const bool exists = ::stat(name, &old) == 0;
+    // A pipe or a device under the name is no file of the program; a rename would drop it.
+    if (exists && !S_ISREG(old.st_mode)) {
+        error = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return WriteResult::cannot_create;
+    }
     // Beside the target, so that the final rename stays within one file system.
-    std::string temporary = std::string(".") + name + ".XXXXXX";
+    std::string temporary = temporary_pattern(name);
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // O_EXCL, owner read/write
     if (!file.is_open()) {
         error = errno;
         return WriteResult::cannot_create;
     }
+    reached(ReplaceStep::temporary_created);
+    // The replaced file's users keep their access; a failure leaves the file owner-only.
+    if (exists) ::fchmod(file.get(), old.st_mode & 07777);
     bool written = write_all(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0;
     if (!written) error = errno;
     if (file.close() != 0 && written) {
@@ -187,11 +278,12 @@ WriteResult write_file_replacing(const char* name, const std::vector<unsigned ch
         ::unlink(temporary.c_str());
         return WriteResult::write_failed;
     }
+    reached(ReplaceStep::temporary_written);
 
-    if (before_replacing) before_replacing();
-    // A file still under the name (no backup was possible) is replaced only if it could have
-    // been overwritten: the rename would pass over a write protection.
-    if (::access(name, W_OK) != 0 && errno != ENOENT) {
+    const bool kept = exists && keep_as != nullptr && keep_copy_as(name, keep_as) == 0;
+    // A file that is not kept elsewhere is replaced only if it could have been overwritten:
+    // the rename would pass over a write protection.
+    if (!kept && ::access(name, W_OK) != 0 && errno != ENOENT) {
         error = errno;
         ::unlink(temporary.c_str());
         return WriteResult::cannot_create;
@@ -201,8 +293,37 @@ WriteResult write_file_replacing(const char* name, const std::vector<unsigned ch
         ::unlink(temporary.c_str());
         return WriteResult::cannot_create;
     }
+    reached(ReplaceStep::replaced);
     flush_directory();
     return WriteResult::ok;
+}
+
+void remove_stale_temporaries(const char* name) {
+    const std::string prefix = std::string(".") + name + ".";
+    const auto is_temporary = [&prefix](const char* entry) {
+        if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
+        const char* random = entry + prefix.size();
+        if (std::strlen(random) != TEMPORARY_RANDOM_LENGTH) return false;
+        for (const char* c = random; *c != '\0'; ++c) {
+            if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9'))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    DIR* directory = ::opendir(".");
+    if (directory == nullptr) return;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (!is_temporary(entry->d_name)) continue;
+        struct stat info {};
+        // A link or a directory of that name is not one the program made.
+        if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
 }
 
 }  // namespace mv

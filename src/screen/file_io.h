@@ -1,6 +1,8 @@
 // Files as the program reads and writes them: whole files read at once, a window read at an
-// offset, a file written from the start, and a file replaced safely. Every write goes through
-// one call that tests can replace to make a disk fill up.
+// offset, a file written from the start, and a file replaced safely beside a copy of the old one.
+// Every write goes through one call that tests can replace to make a disk fill up, every hard
+// link through another, and a replacement reports its steps to a third, so that tests can stop
+// it between them.
 //
 // The functions report failures through their results and errno; they show nothing.
 #pragma once
@@ -9,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace mv {
@@ -17,6 +18,23 @@ namespace mv {
 // The write call all file output goes through; tests replace it to make a write fail.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 extern WriteFunction file_write_call;
+
+// The hard-link call a copy of a file goes through; tests replace it to stand for a file
+// system without hard links (a FAT stick).
+using LinkFunction = int (*)(const char* existing, const char* new_name);
+extern LinkFunction file_link_call;
+
+// The points between the steps of replacing a file, where a kill or a power cut may stop it.
+enum class ReplaceStep {
+    temporary_created,  // an empty temporary file stands beside the name
+    temporary_written,  // the new content is complete in it and flushed to disk
+    copy_made,          // the old file is complete under a temporary name beside its copy's name
+    copy_in_place,      // the old file is complete under its copy's name as well as its own
+    replaced,           // the new file bears the name
+};
+using ReplaceStepFunction = void (*)(ReplaceStep step);
+// Told of every step as it is reached; none when null. Tests stop a save here.
+extern ReplaceStepFunction replace_step_call;
 
 // An open file descriptor that is closed when it goes out of scope.
 class FileDescriptor {
@@ -75,12 +93,24 @@ enum class WriteResult {
     write_failed,   // writing or flushing it to disk failed (a full disk, for instance)
 };
 
-// Writes bytes as the file name without ever leaving a half-written file under that name: a
-// temporary file beside it is written and flushed to disk first; then before_replacing runs
-// (the data file makes its backup there); then the new file takes the name. A write-protected
-// file left under the name is not replaced (cannot_create). On failure the temporary file is
-// removed, the old file keeps its name, and error holds errno.
+// Makes copy_name a complete copy of the file name, which keeps its name: a hard link to it,
+// or where the file system has none a copy flushed to disk, under a temporary name first and
+// then renamed over copy_name, so that copy_name holds the old or the new copy at every
+// moment. 0, or -1 with errno set (name and copy_name are then as they were).
+int keep_copy_as(const char* name, const char* copy_name);
+
+// Writes bytes as the file name without ever leaving the name without a complete file: a
+// temporary file beside it is written and flushed to disk first; then (with keep_as) the old
+// file is kept as keep_as by keep_copy_as; then the new file is renamed over the name. Only a
+// regular file is replaced (anything else under the name is cannot_create), and the new file
+// takes its permissions; a new name is owner read/write. A write-protected file that could not
+// be kept as keep_as is not replaced (cannot_create). On failure the temporary file is removed,
+// the old file keeps its name, and error holds errno.
 WriteResult write_file_replacing(const char* name, const std::vector<unsigned char>& bytes,
-                                 const std::function<void()>& before_replacing, int& error);
+                                 const char* keep_as, int& error);
+
+// Removes what stopped replacements of name left behind: the regular files named as their
+// temporary files (".", name, ".", six letters or digits), and nothing else.
+void remove_stale_temporaries(const char* name);
 
 }  // namespace mv

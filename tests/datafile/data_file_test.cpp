@@ -1,8 +1,10 @@
 #include "datafile/data_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -344,8 +346,12 @@ TEST_F(DataFileTest, BackupNames) {
         write_file_bytes(c.name, {'n', 'e', 'u'});
         if (c.backup != nullptr) write_file_bytes(c.backup, {'a', 'l', 't'});
         EXPECT_EQ(make_backup(c.name, c.extension), c.expected);
+        // The file keeps its name all along; the backup is a copy beside it.
+        EXPECT_EQ(read_file_bytes(c.name), (Bytes{'n', 'e', 'u'}));
         if (c.backup != nullptr) {
-            EXPECT_EQ(directory_names(), std::vector<std::string>{c.backup});
+            std::vector<std::string> both{c.name, c.backup};
+            std::sort(both.begin(), both.end());
+            EXPECT_EQ(directory_names(), both);
             EXPECT_EQ(read_file_bytes(c.backup), (Bytes{'n', 'e', 'u'}));
         } else {
             EXPECT_EQ(directory_names(), std::vector<std::string>{c.name});
@@ -369,6 +375,176 @@ TEST_F(DataFileTest, SavingOverAFileKeepsItAsBackup) {
     ASSERT_EQ(write_data_file("wett.bak", first, true, error), WriteResult::ok);
     EXPECT_EQ(read_file_bytes("wett.bak"), first);
     EXPECT_EQ(read_file_bytes("wett.$$$"), second);
+}
+
+int no_hard_links(const char*, const char*) {
+    errno = EPERM;  // what a FAT file system answers
+    return -1;
+}
+
+// A save in a child process that ends itself at one point, as a kill there would end it: at a
+// step of the replacement, or halfway through the nth write call.
+constexpr int STOPPED = 41;
+constexpr int NOT_STOPPED = 42;
+ReplaceStep stop_step = ReplaceStep::replaced;
+int stop_write_call = 0;
+int write_calls = 0;
+
+void stop_at_step(ReplaceStep step) {
+    if (step == stop_step) ::_exit(STOPPED);
+}
+
+ssize_t stop_halfway(int fd, const void* data, std::size_t size) {
+    if (++write_calls == stop_write_call) {
+        if (::write(fd, data, size / 2) < 0) ::_exit(NOT_STOPPED);
+        ::_exit(STOPPED);
+    }
+    return ::write(fd, data, size);
+}
+
+int save_stopped(const char* name, const Bytes& bytes, bool hard_links, ReplaceStep step, int write_call) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        stop_step = step;
+        stop_write_call = write_call;
+        if (write_call > 0) {
+            file_write_call = stop_halfway;
+        } else {
+            replace_step_call = stop_at_step;
+        }
+        if (!hard_links) file_link_call = no_hard_links;
+        int error = 0;
+        write_data_file(name, bytes, true, error);
+        ::_exit(NOT_STOPPED);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(DataFileTest, SaveStoppedAnywhereLeavesCompleteFilesAndTheNextSaveTidiesUp) {
+    const Bytes older = encode_data_file(sample_competition(1, 1));
+    const Bytes old_file = encode_data_file(sample_competition(2, 2));
+    const Bytes fresh = encode_data_file(sample_competition(3, 3));
+    const Bytes next = encode_data_file(sample_competition(4, 4));
+    struct Case {
+        const char* label;
+        bool hard_links;
+        ReplaceStep step;
+        int write_call;  // stops halfway through this write call instead of at the step
+        const Bytes& name_holds;
+        const Bytes& backup_holds;
+        std::size_t temporaries;  // the stale temporary files the stop leaves
+    };
+    const Case cases[] = {
+        {"writing the new file", true, {}, 1, old_file, older, 1},
+        {"new file created", true, ReplaceStep::temporary_created, 0, old_file, older, 1},
+        {"new file written", true, ReplaceStep::temporary_written, 0, old_file, older, 1},
+        {"old file linked", true, ReplaceStep::copy_made, 0, old_file, older, 2},
+        {"backup linked", true, ReplaceStep::copy_in_place, 0, old_file, old_file, 1},
+        {"new file in place", true, ReplaceStep::replaced, 0, fresh, old_file, 0},
+        {"no links, writing the new file", false, {}, 1, old_file, older, 1},
+        {"no links, copying the old file", false, {}, 2, old_file, older, 2},
+        {"no links, old file copied", false, ReplaceStep::copy_made, 0, old_file, older, 2},
+        {"no links, backup in place", false, ReplaceStep::copy_in_place, 0, old_file, old_file, 1},
+        {"no links, new file in place", false, ReplaceStep::replaced, 0, fresh, old_file, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDirectory dir;
+        write_file_bytes("wett.bak", older);
+        write_file_bytes("wett.dat", old_file);
+        ASSERT_EQ(save_stopped("wett.dat", fresh, c.hard_links, c.step, c.write_call), STOPPED);
+
+        Bytes bytes;
+        ASSERT_EQ(read_data_file("wett.dat", bytes), 0);
+        EXPECT_EQ(load(bytes), 0);
+        EXPECT_EQ(bytes, c.name_holds);
+        EXPECT_EQ(read_file_bytes("wett.bak"), c.backup_holds);
+        EXPECT_EQ(directory_names().size(), 2 + c.temporaries);
+
+        int error = 0;
+        ASSERT_EQ(write_data_file("wett.dat", next, true, error), WriteResult::ok);
+        EXPECT_EQ(directory_names(), (std::vector<std::string>{"wett.bak", "wett.dat"}));
+        EXPECT_EQ(read_file_bytes("wett.dat"), next);
+        EXPECT_EQ(read_file_bytes("wett.bak"), c.name_holds);
+    }
+}
+
+TEST_F(DataFileTest, SaveRemovesOnlyTheTemporariesOfItsNameAndBackup) {
+    TempDirectory dir;
+    write_file_bytes("wett.dat", {'a', 'l', 't'});
+    for (const char* stale : {".wett.dat.a1B2c3", ".wett.bak.ZZ09yx"}) write_file_bytes(stale, {'x'});
+    const std::vector<std::string> others = {
+        ".andere.dat.a1B2c3",  // another name's
+        ".wett.$$$.a1B2c3",    // the backup name of wett.bak, not of wett.dat
+        ".wett.dat.a1B2c",    ".wett.dat.a1B2c34", ".wett.dat.a1B-c3",
+        ".wett.da.a1B2c3",    "wett.dat.a1B2c3",   ".wett.dat.",
+    };
+    for (const std::string& other : others) write_file_bytes(other, {'x'});
+    std::filesystem::create_directory(".wett.dat.Verz01");
+    std::filesystem::create_symlink("wett.dat", ".wett.dat.Link01");
+
+    int error = 0;
+    ASSERT_EQ(write_data_file("wett.dat", encode_data_file(sample_competition(1)), true, error),
+              WriteResult::ok);
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {".wett.dat.Verz01", ".wett.dat.Link01", "wett.bak", "wett.dat"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(directory_names(), expected);
+    EXPECT_EQ(read_file_bytes("wett.bak"), (Bytes{'a', 'l', 't'}));
+}
+
+TEST_F(DataFileTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
+    using std::filesystem::perms;
+    struct Case {
+        const char* name;
+        perms mode;
+        bool hard_links;
+        const char* backup;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"wett.dat", perms(0644), true, "wett.bak"},
+        {"wett.dat", perms(0660), false, "wett.bak"},
+        {"wettkampf.dat", perms(0604), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        file_link_call = c.hard_links ? ::link : no_hard_links;
+        write_file_bytes(c.name, {'a', 'l', 't'});
+        std::filesystem::permissions(c.name, c.mode);
+        int error = 0;
+        ASSERT_EQ(write_data_file(c.name, encode_data_file(sample_competition(1)), true, error),
+                  WriteResult::ok);
+        EXPECT_EQ(std::filesystem::status(c.name).permissions(), c.mode);
+        if (c.backup != nullptr) {
+            EXPECT_EQ(std::filesystem::status(c.backup).permissions(), c.mode);
+        }
+
+        ASSERT_EQ(write_data_file("neu.dat", encode_data_file(sample_competition(1)), true, error),
+                  WriteResult::ok);
+        EXPECT_EQ(std::filesystem::status("neu.dat").permissions(), perms::owner_read | perms::owner_write);
+    }
+}
+
+TEST_F(DataFileTest, NameThatIsNoRegularFileIsNeverReplaced) {
+    std::vector<OtherThanAFile> cases(std::begin(OTHER_THAN_A_FILE), std::end(OTHER_THAN_A_FILE));
+    cases.push_back({"empty directory", [](const char* name) { std::filesystem::create_directory(name); },
+                     std::filesystem::file_type::directory});
+    for (const OtherThanAFile& c : cases) {
+        for (const bool backup : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (backup ? " with backup" : ""));
+            TempDirectory dir;
+            c.make("wett.dat");
+            int error = 0;
+            EXPECT_EQ(write_data_file("wett.dat", encode_data_file(sample_competition(1)), backup, error),
+                      WriteResult::cannot_create);
+            EXPECT_NE(error, 0);
+            EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+            EXPECT_EQ(std::filesystem::status("wett.dat").type(), c.type);
+        }
+    }
 }
 
 TEST_F(DataFileTest, NineCharacterBaseIsOverwrittenWithoutBackup) {

@@ -41,6 +41,15 @@ protected:
         session.keys().press(keys);
     }
     bool shows(const std::string& text) { return row_of(session, text) >= 0; }
+    // Saves as wett.dat, which the save must refuse on the screen and leave as it is.
+    void expect_wett_dat_refused() {
+        competition = sample_competition(1);
+        answer("wett.dat", {KEY_ENTER, KEY_ENTER});
+        EXPECT_EQ(save_data(), -1);
+        EXPECT_TRUE(shows("Datei konnte nicht angelegt werden"));
+        EXPECT_FALSE(session.keys().keys_left());
+        EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+    }
 
     TempDirectory dir;
     HeadlessSession session;
@@ -130,13 +139,34 @@ TEST_F(LoadSaveTest, WriteFailureIsReportedAndTheOldFileSurvives) {
 
 TEST_F(LoadSaveTest, NameThatCannotBeCreatedIsReported) {
     std::filesystem::create_directories("wett.dat/inhalt");  // a directory no file can replace
-    competition = sample_competition(1);
-    answer("wett.dat", {KEY_ENTER, KEY_ENTER});
+    expect_wett_dat_refused();
+}
 
-    EXPECT_EQ(save_data(), -1);
-    EXPECT_TRUE(shows("Datei konnte nicht angelegt werden"));
-    EXPECT_FALSE(session.keys().keys_left());
-    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+// A pipe or a device is "no file" to the probe, so no notice stands before the refusal.
+TEST_F(LoadSaveTest, NameThatIsNoRegularFileIsRefused) {
+    for (const OtherThanAFile& c : OTHER_THAN_A_FILE) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove("wett.dat");
+        c.make("wett.dat");
+        expect_wett_dat_refused();
+        EXPECT_EQ(std::filesystem::status("wett.dat").type(), c.type);
+    }
+}
+
+TEST_F(LoadSaveTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
+    using std::filesystem::perms;
+    write_file_bytes("alt.dat", encode_data_file(sample_competition(2, 2)));
+    std::filesystem::permissions("alt.dat", perms(0644));
+    competition = sample_competition(3);
+    answer("alt.dat", {KEY_ENTER, 'j'});
+    EXPECT_EQ(save_data(), 0);
+    answer("neu.dat");
+    EXPECT_EQ(save_data(), 0);
+
+    EXPECT_EQ(std::filesystem::status("alt.dat").permissions(), perms(0644));
+    EXPECT_EQ(std::filesystem::status("alt.bak").permissions(), perms(0644));
+    EXPECT_EQ(std::filesystem::status("neu.dat").permissions(), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(read_file_bytes("alt.dat"), encode_data_file(competition));
 }
 
 TEST_F(LoadSaveTest, EscAtTheSaveNameWritesNothing) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,5 +59,18 @@ inline std::vector<std::string> directory_names() {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Ways a name can stand for something other than a regular file, made in the current directory.
+struct OtherThanAFile {
+    const char* label;
+    void (*make)(const char* name);
+    std::filesystem::file_type type;
+};
+inline constexpr OtherThanAFile OTHER_THAN_A_FILE[] = {
+    {"named pipe", [](const char* name) { ASSERT_EQ(::mkfifo(name, 0644), 0); },
+     std::filesystem::file_type::fifo},
+    {"device", [](const char* name) { std::filesystem::create_symlink("/dev/null", name); },
+     std::filesystem::file_type::character},
+};
 
 }  // namespace mv

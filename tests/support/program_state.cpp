@@ -25,6 +25,8 @@ void reset_program_state() {
     reset_keyboard();
     clear_screen();
     file_write_call = ::write;
+    file_link_call = ::link;
+    replace_step_call = nullptr;
 #if MV_TEST_HAS_COMPETITION
     reset_competition();
 #endif
