@@ -12,7 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_driver import TmuxSession, highlighted_rows  # noqa: E402
+from tmux_driver import TmuxSession, highlighted_rows, press, type_text  # noqa: E402
 
 BINARY = None
 # Rows of the file menu's items.
@@ -26,25 +26,6 @@ PARTICIPANTS = [
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def type_text(session, text):
-    """Types text one character at a time, each once the previous one shows: the program's
-    editors discard keys typed ahead."""
-    def state():
-        return session.screen(), session.display("#{cursor_x} #{cursor_y}")
-
-    for ch in text:
-        before = state()
-        session.send_text(ch)
-        session.wait_until(lambda: state() != before, what="%r to show" % ch)
-
-
-def press(session, *names):
-    """Named keys with a pause between them, so that each is read before the next arrives."""
-    for name in names:
-        session.send_keys(name)
-        time.sleep(0.05)
 
 
 class DataFileInTerminal(unittest.TestCase):

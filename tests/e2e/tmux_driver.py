@@ -207,6 +207,25 @@ class TmuxSession:
         return before, after
 
 
+def type_text(session, text):
+    """Types text one character at a time, each once the previous one shows: the program's
+    editors discard keys typed ahead."""
+    def state():
+        return session.screen(), session.display("#{cursor_x} #{cursor_y}")
+
+    for ch in text:
+        before = state()
+        session.send_text(ch)
+        session.wait_until(lambda: state() != before, what="%r to show" % ch)
+
+
+def press(session, *names):
+    """Named keys with a pause between them, so that each is read before the next arrives."""
+    for name in names:
+        session.send_keys(name)
+        time.sleep(0.05)
+
+
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
