@@ -137,6 +137,7 @@ int HeadlessBackend::read_byte(int timeout_ms) {
             m_clock_ms += timeout_ms;
             return -1;
         }
+        if (m_bursts.empty() && m_refill) m_refill(*this);
         if (m_bursts.empty()) throw HeadlessInputExhausted{};
         m_in_burst = true;
         m_offset = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     // Keys already typed before the next read; a read_key_flush discards them.
     void type_ahead(KeyCode key);
     bool keys_left() const;
+    // Called whenever the program waits for a key and none is scripted: it may press more
+    // (a test that generates keys as it goes, looking at the screen first).
+    void set_refill(std::function<void(HeadlessBackend&)> refill) { m_refill = std::move(refill); }
 
     // The code page 437 characters of a row, all 80 of them.
     std::string row_text(int row) const;
@@ -71,6 +75,7 @@ private:
     int m_bells = 0;
     int m_flushes = 0;
     int m_suspends = 0;
+    std::function<void(HeadlessBackend&)> m_refill;
 };
 
 // Installs a fresh headless backend, a clear screen, a keyboard without pending bytes, and an
