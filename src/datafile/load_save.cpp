@@ -17,6 +17,14 @@
 namespace mv {
 namespace {
 
+// A message after the typed name starts on a line of its own.
+void start_own_line() {
+    int row = 0;
+    int col = 0;
+    get_cursor(row, col);
+    if (col != 0) write_text("\n");
+}
+
 void show_working_directory() {
     get_cwd(competition.working_directory, Competition::WORKING_DIRECTORY_LENGTH + 1);
     console_print("   %s\n\n\n\n", competition.working_directory);
@@ -56,7 +64,9 @@ int load_data() {
 
     std::vector<unsigned char> bytes;
     if (read_data_file(competition.data_file_name, bytes) < 0) {
+        const int error = errno;
         write_text("\nDatei konnte nicht geladen werden");
+        console_print("\nGrund: %s", file_error_text(error));
         read_key();
         return -1;
     }
@@ -87,7 +97,9 @@ int save_data() {
         case WriteResult::ok:
             return 0;
         case WriteResult::cannot_create:
+            start_own_line();
             write_text("Datei konnte nicht angelegt werden");
+            if (error != 0) console_print("\nGrund: %s", file_error_text(error));
             break;
         case WriteResult::write_failed:
             console_print("\nFehler beim Schreiben der Datei: %s", file_error_text(error));

@@ -180,7 +180,7 @@ const char* file_error_text(int error) {
         case EISDIR:
             return "das ist keine gewöhnliche Datei"_cp;
         case ENOENT:
-            return "das Verzeichnis gibt es nicht"_cp;
+            return "die Datei oder ihr Verzeichnis gibt es nicht"_cp;
         case ENAMETOOLONG:
             return "der Name ist zu lang"_cp;
         default:
@@ -255,7 +255,7 @@ WriteResult write_file_replacing(const char* name, const std::vector<unsigned ch
     const bool exists = ::stat(name, &old) == 0;
     // A pipe or a device under the name is no file of the program; a rename would drop it.
     if (exists && !S_ISREG(old.st_mode)) {
-        error = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        error = EISDIR;
         return WriteResult::cannot_create;
     }
     // Beside the target, so that the final rename stays within one file system.

@@ -55,6 +55,31 @@ protected:
     HeadlessSession session;
 };
 
+// The working directory removed from outside while the program runs: both say why on a line
+// of their own, and the competition in memory is kept.
+TEST_F(LoadSaveTest, VanishedWorkingDirectoryIsReported) {
+    const std::filesystem::path gone = dir.path() / "weg";
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    competition = sample_competition(2);
+    const Bytes before = encode_data_file(competition);
+
+    answer("wett.dat", {KEY_ENTER, 'x'});
+    EXPECT_EQ(save_data(), -1);
+    const int row = row_of(session, "Datei konnte nicht angelegt werden");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(session.screen().text_at(row, 0, 5), "Datei");
+    EXPECT_TRUE(shows("Grund: die Datei oder ihr Verzeichnis gibt es nicht"));
+
+    answer("wett.dat", {KEY_ENTER, 'x'});
+    EXPECT_EQ(load_data(), -1);
+    EXPECT_TRUE(shows("Datei konnte nicht geladen werden"));
+    EXPECT_EQ(encode_data_file(competition), before);
+    EXPECT_FALSE(session.keys().keys_left());
+    std::filesystem::current_path(dir.path());
+}
+
 TEST_F(LoadSaveTest, SaveWritesTheCompetitionUnderTheTypedName) {
     competition = sample_competition(3);
     answer("wett.dat");

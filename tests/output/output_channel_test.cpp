@@ -165,7 +165,7 @@ TEST_F(OutputChannelTest, NamesThatCannotBeWrittenAreRefused) {
     const Case cases[] = {
         {"verzeichnis", "Grund: das ist keine gew\x94hnliche Datei"},
         {"rohr", "Grund: das ist keine gew\x94hnliche Datei"},
-        {"fehlt/drucker", "Grund: das Verzeichnis gibt es nicht"},
+        {"fehlt/drucker", "Grund: die Datei oder ihr Verzeichnis gibt es nicht"},
         {"wett.dat", "Das ist eine Wettkampfdatei, sie bleibt unver\x84ndert."},
     };
     for (const Case& c : cases) {
