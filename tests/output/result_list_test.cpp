@@ -11,6 +11,7 @@
 #include "competition/category.h"
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
+#include "datafile/screen_search.h"
 #include "datafile/temp_directory.h"
 #include "output/choosers.h"
 #include "screen/code_page.h"
@@ -149,12 +150,7 @@ protected:
         for (int i = 0; i < competition.participant_count; ++i) n += participant(i).group == group ? 1 : 0;
         return n;
     }
-    bool screen_shows(const std::string& text) {
-        for (int row = 0; row < SCREEN_ROWS; ++row) {
-            if (session.screen().row_text(row).find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool screen_shows(const std::string& text) { return test::row_of(session, text) >= 0; }
 
     TempDirectory dir;
     HeadlessSession session;
