@@ -146,9 +146,7 @@ void delete_results() {
     if (read_key() != 'L') return;
 
     competition.data_file_name[0] = '\0';
-    int count =
-        std::min<int>(competition.participant_count, static_cast<int>(competition.participants.size()));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < table_count(); ++i) {
         Participant& p = participant(i);
         // The best time takes the larger of the two values.
         if (p.run_time > p.best_run_time) p.best_run_time = static_cast<std::int32_t>(p.run_time);

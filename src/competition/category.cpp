@@ -72,15 +72,14 @@ Category category_of(const Participant& participant) {
 
 void recount_categories() {
     for (auto& count : competition.category_counts) count = 0;
-    const int count = competition.participant_count;
-    const int available = static_cast<int>(competition.participants.size());
-    for (int i = 0; i < count && i < available; ++i) {
+    const int count = table_count();
+    for (int i = 0; i < count; ++i) {
         Participant& p = participant(i);
         if (p.sex == 'w') p.sex = 'W';
         if (p.sex == 'm') p.sex = 'M';
         if (p.sex != 'W' && p.sex != 'M') p.sex = '\0';
     }
-    for (int i = 0; i < count && i < available; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Category c = category_of(participant(i));
         if (c >= 0 && c < CATEGORY_COUNT) ++competition.category_counts[c];
     }

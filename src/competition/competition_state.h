@@ -83,6 +83,13 @@ extern Competition competition;
 // Participant i of the table, 0 <= i < participant_count.
 inline Participant& participant(int i) { return competition.participants[static_cast<std::size_t>(i)]; }
 
+// The participants that can be addressed: participant_count, never more than the table holds
+// (a count is set before the table grows to it).
+inline int table_count() {
+    const int held = static_cast<int>(competition.participants.size());
+    return competition.participant_count < held ? competition.participant_count : held;
+}
+
 // Makes the table hold at least participant_count records (a negative count is taken as
 // positive): room for count + 5 when it is first made, later exactly the count, new records
 // all zero, never shrinking. 0, or -1 when the memory cannot be had: the old table and its

@@ -39,11 +39,6 @@ bool same_but_group(const Participant& a, const Participant& b) {
                                                              sizeof(Participant) - GROUP_OFFSET - 1) == 0;
 }
 
-int table_size() {
-    const int available = static_cast<int>(competition.participants.size());
-    return competition.participant_count < available ? competition.participant_count : available;
-}
-
 // "\n     <title><rest>", the heading of a chooser.
 std::string heading_with(const char* title, const char* rest) {
     return std::string("\n     ") + title + rest;
@@ -76,7 +71,7 @@ void exclude_mini_part(int choice) {
     excluded.clear();
     if (choice != 1 && choice != 2) return;
     const char taken_out = choice == 1 ? 'M' : 'W';
-    for (int i = 0; i < table_size(); ++i) {
+    for (int i = 0; i < table_count(); ++i) {
         Participant& p = participant(i);
         if (p.group != 'm' || p.sex != taken_out) continue;
         excluded.push_back(p);
@@ -85,7 +80,7 @@ void exclude_mini_part(int choice) {
 }
 
 void include_mini_part() {
-    for (int i = 0; i < table_size() && !excluded.empty(); ++i) {
+    for (int i = 0; i < table_count() && !excluded.empty(); ++i) {
         Participant& p = participant(i);
         if (p.group != 'X') continue;
         for (auto it = excluded.begin(); it != excluded.end(); ++it) {

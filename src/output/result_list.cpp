@@ -46,11 +46,6 @@ const PointsColumn points_columns[] = {
     {DISCIPLINE_RUNNING, run_points, "", " "},
 };
 
-int table_size() {
-    const int available = static_cast<int>(competition.participants.size());
-    return competition.participant_count < available ? competition.participant_count : available;
-}
-
 void write_list_head(Category category) {
     output_format("  Ergebnisliste                                               Datum %s\n",
                   competition.date);
@@ -111,7 +106,7 @@ int write_result_list(Category category) {
     if (open_output() != 0) return -1;
     write_list_head(category);
     int place = 0;
-    for (int i = 0; i < table_size(); ++i) {
+    for (int i = 0; i < table_count(); ++i) {
         const Participant& p = participant(i);
         if (category_of(p) != category) continue;
         keep_lines(3);

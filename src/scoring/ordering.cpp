@@ -29,8 +29,7 @@ int compare_participants(const Participant& a, const Participant& b) {
 }
 
 void sort_participants() {
-    const int available = static_cast<int>(competition.participants.size());
-    const int count = std::min<int>(competition.participant_count, available);
+    const int count = table_count();
     if (count < 2) return;
     auto first = competition.participants.begin();
     std::sort(first, first + count,
