@@ -67,6 +67,16 @@ std::string further_page_row(int row, int first, int last) {
     return times(CROSSING, last - first + 1) + CRLF + cells(row, first, last);
 }
 
+// Columns first to last for two row blocks, rows 1 to split and split + 1 to n, each on its
+// own page; the column numbers only on the first.
+std::string further_column_page(int first, int last, int split, int n) {
+    std::string text = BREAK + TITLE + column_numbers(first, last);
+    for (int r = 1; r <= split; ++r) text += further_page_row(r, first, last);
+    text += BREAK + TITLE;
+    for (int r = split + 1; r <= n; ++r) text += further_page_row(r, first, last);
+    return text;
+}
+
 // A row of a pattern: '#' a shaded cell, '.' an empty one.
 std::string pattern_row(const char* pattern) {
     std::string text;
@@ -200,10 +210,7 @@ TEST_F(FencingListTest, ThirtyTakeTwoRowBlocksAndTwoColumnPages) {
     for (int k = 1; k <= 24; ++k) expected += first_page_row(name_or_dots(k), k, 20);
     expected += BREAK + TITLE;
     for (int k = 25; k <= 30; ++k) expected += first_page_row(unnamed(k), k, 20);
-    expected += BREAK + TITLE + column_numbers(21, 30);
-    for (int r = 1; r <= 24; ++r) expected += further_page_row(r, 21, 30);
-    expected += BREAK + TITLE;
-    for (int r = 25; r <= 30; ++r) expected += further_page_row(r, 21, 30);
+    expected += further_column_page(21, 30, 24, 30);
     EXPECT_EQ(text, expected);
 
     const auto pages = split(text, BREAK);
@@ -226,12 +233,7 @@ TEST_F(FencingListTest, FortySevenTakeThreeColumnPagesOfTheirOwnWidths) {
     for (int k = 1; k <= 24; ++k) expected += first_page_row(name_or_dots(k), k, 20);
     expected += BREAK + TITLE;
     for (int k = 25; k <= 47; ++k) expected += first_page_row(unnamed(k), k, 20);
-    for (const auto& [first, last] : {std::pair{21, 46}, std::pair{47, 47}}) {
-        expected += BREAK + TITLE + column_numbers(first, last);
-        for (int r = 1; r <= 24; ++r) expected += further_page_row(r, first, last);
-        expected += BREAK + TITLE;
-        for (int r = 25; r <= 47; ++r) expected += further_page_row(r, first, last);
-    }
+    expected += further_column_page(21, 46, 24, 47) + further_column_page(47, 47, 24, 47);
     EXPECT_EQ(text, expected);
 
     // Every line of a page below the title (and the first page's head) has the page's width.
@@ -324,10 +326,7 @@ TEST_F(FencingListTest, ParticipantsRunOnAcrossRowBlocks) {
     for (int k = 1; k <= 10; ++k) expected += first_page_row(start(k), k, 10);
     expected += BREAK + TITLE;
     for (int k = 11; k <= 12; ++k) expected += first_page_row(start(k), k, 10);
-    expected += BREAK + TITLE + column_numbers(11, 12);
-    for (int r = 1; r <= 10; ++r) expected += further_page_row(r, 11, 12);
-    expected += BREAK + TITLE;
-    for (int r = 11; r <= 12; ++r) expected += further_page_row(r, 11, 12);
+    expected += further_column_page(11, 12, 10, 12);
     EXPECT_EQ(text, expected);
 }
 
