@@ -53,8 +53,8 @@ TEST_F(OutputMenuTest, ShowsItsNineItemsTheScreenDeviceAndTheHint) {
 // The device item switches between screen and printer and leaves the highlight where it
 // stood before it was chosen.
 TEST_F(OutputMenuTest, DeviceSwitchKeepsTheHighlight) {
-    // Statistics (a key for its screen) highlights the swimming list; then to the device item.
-    run_until_waiting({KEY_ENTER, 'x', KEY_UP, KEY_UP, KEY_ENTER});
+    // Statistics (Esc at its file name) highlights the swimming list; then to the device item.
+    run_until_waiting({KEY_ENTER, KEY_ESC, KEY_UP, KEY_UP, KEY_ENTER});
     EXPECT_EQ(row(20).substr(30, 19), "Drucken            ");
     EXPECT_EQ(output_device, OUTPUT_PRINTER);
     EXPECT_EQ(highlighted_item(), 1);
