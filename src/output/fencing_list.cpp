@@ -65,16 +65,18 @@ void write_crossings(int count) {
 // The row number k and the participant index j run on from one block to the next.
 void write_first_column_page(const GridLayout& grid, Category category) {
     const int named = competition.category_counts[category];
+    const int held = table_count();
     int k = 0;
     int j = 0;
     for (int b = 0; b < grid.row_blocks; ++b) {
         if (b > 0) new_page();
         while (k < grid.block_end(b)) {
-            if (j >= competition.participant_count || category_of(participant(j)) == category) {
+            if (j >= held || category_of(participant(j)) == category) {
                 ++k;
                 output_text("               \xC4\xC4");
                 write_crossings(grid.first_cols);
-                if (k <= named) {
+                // A count that were ever stale must not lead past the table.
+                if (k <= named && j < held) {
                     // Cut in the print only: the records keep their names.
                     const Participant& p = participant(j);
                     output_format("%-8.8s %5.5s %2d", p.name, p.first_name, k);
