@@ -5,15 +5,13 @@
 // menu_select, the key decoder); a backend of this benchmark hands it the keys and puts each
 // frame through the renderer the terminal backend uses.
 //
-// The minimum of an update: for every run of adjacent changed cells on a row, the UTF-8 bytes
-// of its glyphs plus one absolute cursor move to its start ("ESC[row;colH", the short forms
-// for column 1 and the home position); plus one such move for the cursor when the text cursor
-// does not stand right behind the last run. Attribute changes (SGR) are not counted.
+// The minimum of an update is counted as minimum_bytes.h says.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "minimum_bytes.h"
 #include "screen/code_page.h"
 #include "screen/frame_renderer.h"
 #include "screen/heading.h"
@@ -34,38 +32,6 @@ const char* const ITEMS[] = {
 };
 constexpr int ITEM_COUNT = static_cast<int>(sizeof ITEMS / sizeof ITEMS[0]);
 
-std::size_t move_length(int row, int col) {
-    if (row == 0 && col == 0) return 3;
-    return (col == 0 ? 3 : 4 + std::to_string(col + 1).size()) + std::to_string(row + 1).size();
-}
-
-std::size_t minimum_bytes(const mv::Screen& before, const mv::Screen& after, bool everything) {
-    std::size_t bytes = 0;
-    int end_row = -1;
-    int end_col = -1;
-    for (int row = 0; row < mv::SCREEN_ROWS; ++row) {
-        bool in_run = false;
-        for (int col = 0; col < mv::SCREEN_COLS; ++col) {
-            bool changed = everything || before.cells[row][col] != after.cells[row][col];
-            if (!changed) {
-                in_run = false;
-                continue;
-            }
-            if (!in_run) bytes += move_length(row, col);
-            in_run = true;
-            std::string glyph;
-            mv::append_glyph(after.cells[row][col].ch, glyph);
-            bytes += glyph.size();
-            end_row = row;
-            end_col = col + 1;
-        }
-    }
-    if (after.cursor_row != end_row || after.cursor_col != end_col) {
-        bytes += move_length(after.cursor_row, after.cursor_col);
-    }
-    return bytes;
-}
-
 // Feeds scripted key bytes and records every frame the renderer sends.
 class BenchBackend final : public mv::Backend {
 public:
@@ -81,7 +47,7 @@ public:
         std::string out;
         m_renderer.render(screen, out);
         if (out.empty()) return;
-        frames.push_back({out.size(), minimum_bytes(m_last, screen, frames.empty())});
+        frames.push_back({out.size(), bench::minimum_bytes(m_last, screen, frames.empty())});
         m_last = screen;
     }
     int read_byte(int) override {
