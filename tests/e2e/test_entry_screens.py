@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_driver import ESC_PAUSE, TmuxSession, WaitTimeout  # noqa: E402
+from tmux_driver import ESC_PAUSE, TmuxSession, Typist  # noqa: E402
 
 BINARY = None
 
@@ -59,46 +59,6 @@ def participant_row(p):
     name, first, sex, year, group, best, club = p
     values = (name, first, sex.upper(), " " + year, group if group == "m" else group.upper(), shown_time(best), club)
     return row_with(*zip(PARTICIPANT_COLUMNS, values))
-
-
-class Typist:
-    """Types one key at a time and waits until the program has taken it.
-
-    Field entry discards keys typed ahead, so a key sent before the program has drawn the
-    effect of the previous one could be lost; every key here changes the screen or the cursor.
-    """
-
-    def __init__(self, session):
-        self.session = session
-
-    def state(self):
-        return self.session.screen(attributes=True), self.session.display("#{cursor_x},#{cursor_y}")
-
-    def _settle(self, before, what):
-        deadline = time.monotonic() + 5.0
-        while self.state() == before:
-            if time.monotonic() > deadline:
-                raise WaitTimeout("no reaction to %r; screen:\n%s" % (what, "\n".join(self.session.screen())))
-            time.sleep(0.005)
-
-    def key(self, name):
-        before = self.state()
-        self.session.send_keys(name)
-        self._settle(before, name)
-
-    def keys(self, *names):
-        for name in names:
-            self.key(name)
-
-    def text(self, text):
-        for ch in text:
-            before = self.state()
-            self.session.send_text(ch)
-            self._settle(before, ch)
-
-    def field(self, text, end="Enter"):
-        self.text(text)
-        self.key(end)
 
 
 class EntryScreensInTerminal(unittest.TestCase):

@@ -207,6 +207,46 @@ class TmuxSession:
         return before, after
 
 
+class Typist:
+    """Types one key at a time and waits until the program has taken it.
+
+    Field entry discards keys typed ahead, so a key sent before the program has drawn the
+    effect of the previous one could be lost; every key here changes the screen or the cursor.
+    """
+
+    def __init__(self, session):
+        self.session = session
+
+    def state(self):
+        return self.session.screen(attributes=True), self.session.display("#{cursor_x},#{cursor_y}")
+
+    def _settle(self, before, what):
+        deadline = time.monotonic() + 5.0
+        while self.state() == before:
+            if time.monotonic() > deadline:
+                raise WaitTimeout("no reaction to %r; screen:\n%s" % (what, "\n".join(self.session.screen())))
+            time.sleep(0.005)
+
+    def key(self, name):
+        before = self.state()
+        self.session.send_keys(name)
+        self._settle(before, name)
+
+    def keys(self, *names):
+        for name in names:
+            self.key(name)
+
+    def text(self, text):
+        for ch in text:
+            before = self.state()
+            self.session.send_text(ch)
+            self._settle(before, ch)
+
+    def field(self, text, end="Enter"):
+        self.text(text)
+        self.key(end)
+
+
 def type_text(session, text):
     """Types text one character at a time, each once the previous one shows: the program's
     editors discard keys typed ahead."""
