@@ -16,7 +16,7 @@ namespace mv {
 
 namespace {
 
-// Sign position and one digit; more are refused by the correction.
+// Sign position and two digits; what is not 1 to 9 becomes 9.
 constexpr int JUMP_COUNT_WIDTH = 3;
 // The jump names are typed beside their labels, one row per jump from row 6 on.
 constexpr int FIRST_JUMP_ROW = 6;
