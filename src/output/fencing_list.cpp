@@ -6,6 +6,7 @@
 #include "competition/competition_state.h"
 #include "entry/field_format.h"
 #include "output/choosers.h"
+#include "output/empty_list.h"
 #include "output/output_channel.h"
 #include "screen/code_page.h"
 #include "screen/heading.h"
@@ -144,11 +145,7 @@ int fencing_list_action() {
     size = clamped_size(size);
 
     show_heading(HEADING);
-    if (size < 1) {
-        write_text("\n\n Da gibt's soviel Teilnehmer \n");
-        read_key();
-        return -1;
-    }
+    if (size < 1) return report_nobody(NOBODY_NOTICE);
     if (open_output() != 0) return -1;
     write_fencing_grid(category, size);
     return close_output();

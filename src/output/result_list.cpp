@@ -6,6 +6,7 @@
 #include "competition/participant.h"
 #include "competition/time_value.h"
 #include "output/choosers.h"
+#include "output/empty_list.h"
 #include "output/output_channel.h"
 #include "scoring/ordering.h"
 #include "scoring/points.h"
@@ -98,11 +99,7 @@ void write_participant(int place, const Participant& p) {
 
 int write_result_list(Category category) {
     show_heading("\n   Ergebnisliste\n\n\n\n");
-    if (competition.category_counts[category] <= 0) {
-        write_text("\n\n Da gibt's soviel Teilnehmer \n");
-        read_key();
-        return -1;
-    }
+    if (competition.category_counts[category] <= 0) return report_nobody(NOBODY_NOTICE);
     if (open_output() != 0) return -1;
     write_list_head(category);
     int place = 0;

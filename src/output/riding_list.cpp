@@ -6,6 +6,7 @@
 #include "entry/field_format.h"
 #include "entry/table_editor.h"
 #include "output/choosers.h"
+#include "output/empty_list.h"
 #include "output/output_channel.h"
 #include "output/start_lists.h"
 #include "screen/code_page.h"
@@ -50,7 +51,7 @@ int riding_list_action() {
     if (chosen < 0) return -1;
     const auto category = static_cast<Category>(chosen);
     show_heading("\n    Reitliste ");
-    if (report_empty_category(category)) return -1;
+    if (competition.category_counts[category] <= 0) return report_nobody(NOBODY_NOTICE_LOW);
     ask_jumps();
     show_heading("\n    Reitliste \n\n\n\n");
     if (open_output() != 0) return -1;
@@ -65,7 +66,7 @@ void write_riding_list(Category category) {
     const int jumps = competition.riding_jump_count;
     for (int i = 0; i < jumps; ++i) output_format(" %-3s", competition.riding_jump_labels[i]);
     output_text("\n");
-    const int count = listed_participant_count();
+    const int count = table_count();
     for (int i = 0; i < count; ++i) {
         const Participant& p = participant(i);
         if (category_of(p) != category) continue;

@@ -6,6 +6,7 @@
 #include "competition/competition_state.h"
 #include "entry/field_format.h"
 #include "output/choosers.h"
+#include "output/empty_list.h"
 #include "output/output_channel.h"
 #include "scoring/points.h"
 #include "screen/code_page.h"
@@ -45,7 +46,7 @@ int start_list_action(const StartList& list) {
     if (chosen < 0) return -1;
     const auto category = static_cast<Category>(chosen);
     show_heading(list.question_heading);
-    if (report_empty_category(category)) return -1;
+    if (competition.category_counts[category] <= 0) return report_nobody(NOBODY_NOTICE_LOW);
     write_text(list.question);
     // The ending key is not looked at: Esc keeps the size typed and the list follows.
     edit_field('i', GROUP_SIZE_WIDTH, list.group_size);
@@ -57,18 +58,6 @@ int start_list_action(const StartList& list) {
 }
 
 }  // namespace
-
-int listed_participant_count() {
-    const int available = static_cast<int>(competition.participants.size());
-    return competition.participant_count < available ? competition.participant_count : available;
-}
-
-bool report_empty_category(Category category) {
-    if (competition.category_counts[category] > 0) return false;
-    write_text("\n\n\n Da gibt's soviel Teilnehmer \n");
-    read_key();
-    return true;
-}
 
 int swimming_list_action() {
     return start_list_action({"Schwimmliste", "\n     Schwimmliste ", "\n     Schwimmliste \n\n\n\n",
@@ -95,7 +84,7 @@ void write_start_list(Category category, int group_size, const char* person_word
     output_text("===================================\n");
     int group = 0;
     int position = 0;
-    const int count = listed_participant_count();
+    const int count = table_count();
     for (int i = 0; i < count; ++i) {
         const Participant& p = participant(i);
         if (category_of(p) != category) continue;

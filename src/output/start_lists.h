@@ -19,11 +19,4 @@ int running_list_action();
 // The group heading is the page header while its group is written.
 void write_start_list(Category category, int group_size, const char* person_word, const char* result_word);
 
-// On a category without participants: "Da gibt's soviel Teilnehmer" at the cursor and a key.
-// True when it was shown, and the list is not to be written.
-bool report_empty_category(Category category);
-
-// The records a list goes through: participant_count, never more than the table holds.
-int listed_participant_count();
-
 }  // namespace mv
