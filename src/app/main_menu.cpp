@@ -60,11 +60,7 @@ static_assert(main_items[ITEM_END].next == 0);
 
 // The items as menu_select wants them: slots of 40 bytes, the rest of each slot zero.
 const char* menu_slots() {
-    static const std::vector<char> slots = [] {
-        std::array<const char*, ITEM_COUNT> texts{};
-        for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = main_items[i].text;
-        return make_menu_items(texts, ITEM_WIDTH);
-    }();
+    static const std::vector<char> slots = menu_items_of(main_items, ITEM_WIDTH);
     return slots.data();
 }
 

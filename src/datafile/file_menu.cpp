@@ -104,11 +104,7 @@ constexpr int ITEM_COUNT = static_cast<int>(std::size(file_items));
 
 // The menu's slots: text padded with blanks, the rest of each slot zero.
 const char* menu_items() {
-    static const std::vector<char> items = [] {
-        std::vector<const char*> texts;
-        for (const FileItem& item : file_items) texts.push_back(item.text);
-        return make_menu_items(texts, ITEM_WIDTH);
-    }();
+    static const std::vector<char> items = menu_items_of(file_items, ITEM_WIDTH);
     return items.data();
 }
 

@@ -49,11 +49,7 @@ const OutputItem output_items[] = {
 constexpr int ITEM_COUNT = static_cast<int>(std::size(output_items));
 
 const char* menu_slots() {
-    static const std::vector<char> slots = [] {
-        std::vector<const char*> texts;
-        for (const OutputItem& item : output_items) texts.push_back(item.text);
-        return make_menu_items(texts, ITEM_WIDTH);
-    }();
+    static const std::vector<char> slots = menu_items_of(output_items, ITEM_WIDTH);
     return slots.data();
 }
 

@@ -72,8 +72,10 @@ int FileDescriptor::close() {
     return result == 0 ? 0 : -1;
 }
 
-int open_regular_file(const char* name) {
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+namespace {
+
+// fd when it is open on a regular file; otherwise it is closed and -1 returned with EISDIR.
+int only_regular(int fd) {
     if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -82,6 +84,12 @@ int open_regular_file(const char* name) {
         return -1;
     }
     return fd;
+}
+
+}  // namespace
+
+int open_regular_file(const char* name) {
+    return only_regular(::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
 
 ssize_t read_up_to(int fd, void* data, std::size_t size) {
@@ -153,15 +161,7 @@ int open_regular_for_writing(const char* name) {
         errno = EISDIR;
         return -1;
     }
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    return fd;
+    return only_regular(::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
 }
 
 const char* file_error_text(int error) {

@@ -19,4 +19,12 @@ std::int16_t menu_select(int row, int col, int step, int width, int count, int s
 std::vector<char> make_menu_items(std::span<const char* const> texts, int width);
 std::vector<char> make_menu_items(std::initializer_list<const char*> texts, int width);
 
+// The slots of a menu given as a table whose entries carry their item's text.
+template <typename Item, std::size_t N>
+std::vector<char> menu_items_of(const Item (&items)[N], int width) {
+    std::vector<const char*> texts;
+    for (const Item& item : items) texts.push_back(item.text);
+    return make_menu_items(texts, width);
+}
+
 }  // namespace mv

@@ -10,14 +10,17 @@
 #include "competition/competition_state.h"
 #include "datafile/temp_directory.h"
 #include "output/choosers.h"
+#include "output/spool_text.h"
 #include "screen/headless.h"
 #include "support/participants.h"
 
 namespace mv {
 namespace {
 
-const std::string TITLE = " Programm zur Punkteberechung im modernen Malvetrin\r\n\r\n";
-const std::string BREAK = "\r\n\f\r\n";
+using test::BREAK;
+using test::file_text;
+using test::TITLE;
+
 const std::string CRLF = "\r\n";
 
 // The pieces of the grid: a cell, a shaded cell, a crossing of the separator line, and the
@@ -116,12 +119,7 @@ protected:
     }
 
     // The table, counted as the output menu counts it before the list.
-    void set_table(const std::vector<Participant>& records) {
-        competition.participants = records;
-        competition.participant_count = static_cast<std::int16_t>(records.size());
-        competition.capacity = competition.participant_count;
-        recount_categories();
-    }
+    void set_table(const std::vector<Participant>& records) { test::set_table(records); }
 
     // Three fencers of Jugend B männl. among participants of other categories.
     void set_three_fencers() {

@@ -10,7 +10,9 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "datafile/screen_search.h"
 #include "datafile/temp_directory.h"
+#include "output/spool_text.h"
 #include "screen/code_page.h"
 #include "screen/file_io.h"
 #include "screen/headless.h"
@@ -18,14 +20,11 @@
 namespace mv {
 namespace {
 
-// The title line as it stands in the file: two line ends, each CR LF.
-const std::string TITLE = " Programm zur Punkteberechung im modernen Malvetrin\r\n\r\n";
-const std::string BREAK = "\r\n\f\r\n";
+using test::BREAK;
+using test::file_text;
+using test::TITLE;
 
-std::string file_text(const char* name) {
-    const auto bytes = read_file_bytes(name);
-    return {bytes.begin(), bytes.end()};
-}
+// The title line as it stands in the file: two line ends, each CR LF.
 
 // n lines "Zeile 1" ... "Zeile n" as the list writes them, and as they reach the file.
 void write_lines(int first, int last) {
@@ -46,12 +45,7 @@ protected:
         session.keys().press(KEY_ENTER);
         ASSERT_EQ(open_output(), 0);
     }
-    bool screen_shows(const std::string& text) {
-        for (int row = 0; row < SCREEN_ROWS; ++row) {
-            if (session.screen().row_text(row).find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool screen_shows(const std::string& text) { return test::row_of(session, text) >= 0; }
 
     TempDirectory dir;
     HeadlessSession session;

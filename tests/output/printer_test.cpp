@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "datafile/screen_search.h"
 #include "datafile/temp_directory.h"
 #include "screen/headless.h"
 
@@ -37,12 +38,7 @@ protected:
         const auto bytes = read_file_bytes((dir.path() / what).string());
         return {bytes.begin(), bytes.end()};
     }
-    bool screen_shows(const std::string& text) {
-        for (int row = 0; row < SCREEN_ROWS; ++row) {
-            if (session.screen().row_text(row).find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool screen_shows(const std::string& text) { return test::row_of(session, text) >= 0; }
 
     TempDirectory dir;
     HeadlessSession session;

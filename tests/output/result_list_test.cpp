@@ -14,6 +14,7 @@
 #include "datafile/screen_search.h"
 #include "datafile/temp_directory.h"
 #include "output/choosers.h"
+#include "output/spool_text.h"
 #include "screen/code_page.h"
 #include "screen/headless.h"
 #include "support/participants.h"
@@ -21,8 +22,10 @@
 namespace mv {
 namespace {
 
-const std::string TITLE = " Programm zur Punkteberechung im modernen Malvetrin\r\n\r\n";
-const std::string BREAK = "\r\n\f\r\n";
+using test::BREAK;
+using test::file_text;
+using test::TITLE;
+
 const std::string COLUMN_HEADER =
     "   Name          Vorname     │Jg│Schwimmen│Schießen│Fechten│Reiten│Laufen║Summe\r\n"
     "═════════════════════════════╪══╪═════════╪════════╪═══════╪══════╪══════╬═════\r\n"_cp;
@@ -36,11 +39,6 @@ std::string list_head(const std::string& kategorie) {
            "\r\n" + "  Kategorie : " + kategorie + "\r\n" + "\r\n" + "  Kreismeisterschaft\r\n" +
            "===============================================================================\r\n" + "\r\n" +
            COLUMN_HEADER;
-}
-
-std::string file_text(const char* name) {
-    const auto bytes = read_file_bytes(name);
-    return {bytes.begin(), bytes.end()};
 }
 
 // The file split at its CR LF line ends.
@@ -114,12 +112,7 @@ protected:
         std::strcpy(competition.date, "07.03.94");
         std::strcpy(competition.title, "Kreismeisterschaft");
     }
-    void set_table(const std::vector<Participant>& records) {
-        competition.participants = records;
-        competition.participant_count = static_cast<std::int16_t>(records.size());
-        competition.capacity = competition.participant_count;
-        recount_categories();  // as the output menu does before every list
-    }
+    void set_table(const std::vector<Participant>& records) { test::set_table(records); }
     // The action with its keys pressed in advance; every key must be used.
     int run(std::initializer_list<KeyCode> keys) {
         session.keys().press(keys);

@@ -10,14 +10,17 @@
 #include "competition/competition_state.h"
 #include "datafile/temp_directory.h"
 #include "output/choosers.h"
+#include "output/spool_text.h"
 #include "screen/headless.h"
 #include "support/participants.h"
 
 namespace mv {
 namespace {
 
-const std::string TITLE = " Programm zur Punkteberechung im modernen Malvetrin\r\n\r\n";
-const std::string BREAK = "\r\n\f\r\n";
+using test::BREAK;
+using test::file_text;
+using test::TITLE;
+
 const std::string HEAD = " Reitliste f\x81r  Jugend A m\x84nnl. \r\n================================\r\n\r\n";
 // The column header: Pferd at 17, Sprung at 26, Zeit at 61, Fehler at 66, Gesamt at 73.
 const std::string HEADER = "Name" + std::string(13, ' ') + "Pferd" + std::string(4, ' ') + "Sprung" +
@@ -47,16 +50,8 @@ protected:
         std::strcpy(competition.spool_file_name, "drucker");
         current_category = CATEGORY_A_MALE;
     }
-    void set_participants(const std::vector<Participant>& records) {
-        competition.participants = records;
-        competition.participant_count = static_cast<std::int16_t>(records.size());
-        competition.capacity = competition.participant_count;
-        recount_categories();  // as the output menu does before every list
-    }
-    std::string spool_file() {
-        const auto bytes = read_file_bytes("drucker");
-        return {bytes.begin(), bytes.end()};
-    }
+    void set_participants(const std::vector<Participant>& records) { test::set_table(records); }
+    std::string spool_file() { return test::file_text("drucker"); }
     std::string row(int r) { return session.screen().row_text(r); }
 
     TempDirectory dir;

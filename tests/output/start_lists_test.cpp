@@ -10,14 +10,17 @@
 #include "competition/competition_state.h"
 #include "datafile/temp_directory.h"
 #include "output/choosers.h"
+#include "output/spool_text.h"
 #include "screen/headless.h"
 #include "support/participants.h"
 
 namespace mv {
 namespace {
 
-const std::string TITLE = " Programm zur Punkteberechung im modernen Malvetrin\r\n\r\n";
-const std::string BREAK = "\r\n\f\r\n";
+using test::BREAK;
+using test::file_text;
+using test::TITLE;
+
 // The category label of Jugend A männl. in code page 437, with its blanks.
 const std::string LABEL = " Jugend A m\x84nnl. ";
 
@@ -87,10 +90,7 @@ protected:
         competition.capacity = competition.participant_count;
         recount_categories();  // as the output menu does before every list
     }
-    std::string spool_file() {
-        const auto bytes = read_file_bytes("drucker");
-        return {bytes.begin(), bytes.end()};
-    }
+    std::string spool_file() { return test::file_text("drucker"); }
     std::string row(int r) { return session.screen().row_text(r); }
 
     TempDirectory dir;

@@ -10,13 +10,16 @@
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
 #include "datafile/temp_directory.h"
+#include "output/spool_text.h"
 #include "screen/headless.h"
 #include "support/participants.h"
 
 namespace mv {
 namespace {
 
-const std::string TITLE = " Programm zur Punkteberechung im modernen Malvetrin\r\n\r\n";
+using test::BREAK;
+using test::file_text;
+using test::TITLE;
 
 const std::string INTRODUCTION =
     "\r\nAllgemeine Informationen zum Wettkampf\r\n"
@@ -64,12 +67,7 @@ protected:
     void SetUp() override { set_defaults(); }
 
     // The table, counted as the output menu counts it before the action.
-    void set_table(const std::vector<Participant>& records) {
-        competition.participants = records;
-        competition.participant_count = static_cast<std::int16_t>(records.size());
-        competition.capacity = competition.participant_count;
-        recount_categories();
-    }
+    void set_table(const std::vector<Participant>& records) { test::set_table(records); }
 
     // The sheet with Enter at the file name; the spool file's text.
     std::string run_statistics() {
