@@ -80,6 +80,22 @@ TEST_F(LoadSaveTest, VanishedWorkingDirectoryIsReported) {
     std::filesystem::current_path(dir.path());
 }
 
+// A name of the 14 characters the prompt takes saves and loads back; with its base longer than
+// 8 characters it has no backup name, so the second save replaces it without one.
+TEST_F(LoadSaveTest, DataFileNameAtItsLengthLimit) {
+    competition = sample_competition(3);
+    const Bytes saved = encode_data_file(competition);
+    answer("kreis-2026.dat");
+    ASSERT_EQ(save_data(), 0);
+    answer("kreis-2026.datx", {KEY_ENTER, KEY_ENTER});  // the 15th character is not taken
+    ASSERT_EQ(save_data(), 0);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"kreis-2026.dat"});
+    competition = Competition{};
+    answer("kreis-2026.dat");
+    ASSERT_EQ(load_data(), 0);
+    EXPECT_EQ(encode_data_file(competition), saved);
+}
+
 TEST_F(LoadSaveTest, SaveWritesTheCompetitionUnderTheTypedName) {
     competition = sample_competition(3);
     answer("wett.dat");

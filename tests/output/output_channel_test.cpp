@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
@@ -135,6 +136,16 @@ TEST_F(OutputChannelTest, FormattedTextMustFitTheBuffer) {
     const std::string text = file_text("drucker");
     EXPECT_EQ(text.find('y'), std::string::npos);
     EXPECT_NE(text.find("M\x81ller       | 7.\r\n"), std::string::npos);
+}
+
+// The name takes 59 characters; a 60th typed at its end is not taken.
+TEST_F(OutputChannelTest, SpoolFileNameAtItsLengthLimit) {
+    const std::string longest(Competition::SPOOL_FILE_NAME_LENGTH, 'n');
+    std::strcpy(competition.spool_file_name, longest.c_str());
+    session.keys().press({'x', KEY_ENTER});
+    ASSERT_EQ(open_output(), 0);
+    EXPECT_EQ(close_output(), 0);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{longest});
 }
 
 TEST_F(OutputChannelTest, EscAtTheNameCreatesNothing) {
