@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "companion/html_page.h"
-#include "companion/result_page.h"
 #include "companion/standings.h"
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
@@ -114,10 +113,10 @@ std::string handicap_csv(const std::vector<HandicapStart>& starts) {
 
 std::string handicap_html(const std::vector<HandicapStart>& starts) {
     static const std::vector<HtmlColumn> columns = {
-        {"Start", nullptr, true},
-        {"Name", nullptr, false},
-        {"Verein", nullptr, false},
-        {"Punkte", nullptr, true},
+        {"Start", nullptr, true, false},
+        {"Name", nullptr, false, false},
+        {"Verein", nullptr, false, false},
+        {"Punkte", nullptr, true, false},
     };
     std::vector<HtmlSection> sections;
     for (const HandicapStart& start : starts) {
@@ -127,8 +126,10 @@ std::string handicap_html(const std::vector<HandicapStart>& starts) {
         }
         std::vector<std::vector<std::string>> cells;
         for (const HandicapStarter& s : start.starters) {
-            cells.push_back({start_time_text(s.seconds), full_name(*s.participant),
-                             utf8_of_field(s.participant->club), std::to_string(s.points)});
+            const Participant& p = *s.participant;
+            cells.push_back({start_time_text(s.seconds),
+                             name_cell(utf8_of_field(p.name), utf8_of_field(p.first_name), ""),
+                             html_escaped(utf8_of_field(p.club)), std::to_string(s.points)});
         }
         const std::string note = std::to_string(start.starters.size()) + " Teilnehmer, " +
                                  std::to_string(start.points_per_second) + " Punkte je Sekunde beim Laufen";

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* STYLE = R"(
 :root { color-scheme: light; }
-body { font-family: "DejaVu Sans", system-ui, -apple-system, "Segoe UI", Roboto, Arial, sans-serif;
+body { font-family: system-ui, -apple-system, "Segoe UI", Roboto, "DejaVu Sans", Arial, sans-serif;
   margin: 0 auto; max-width: 62rem; padding: 1rem; line-height: 1.4; color: #111; background: #fff; }
 h1 { font-size: 1.6rem; margin: 0 0 .2rem; }
 h2 { font-size: 1.3rem; margin: 0 0 .2rem; }
@@ -17,28 +17,34 @@ h2 { font-size: 1.3rem; margin: 0 0 .2rem; }
 nav ul { margin: .3rem 0 0; padding-left: 1.3rem; }
 nav li { margin: .2rem 0; }
 section { margin-top: 2.2rem; }
-.table { overflow-x: auto; -webkit-overflow-scrolling: touch; }
+.table { overflow-x: auto; }
 table { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
 th, td { padding: .3rem .45rem; border-bottom: 1px solid #ccc; text-align: left; vertical-align: top; }
 th { border-bottom: 2px solid #333; font-weight: 600; }
-.n { text-align: right; white-space: nowrap; }
+.n, .nw { white-space: nowrap; }
+.n { text-align: right; }
 td.strong { font-weight: 700; }
-.short { display: none; }
-.print-head { display: none; }
+.short, .sub, .print-head { display: none; }
+.sub { color: #555; font-size: .85em; }
 @media (max-width: 40rem) {
-  body { padding: .5rem; font-size: 15px; }
-  th, td { padding: .25rem .3rem; }
-  .long { display: none; }
-  .short { display: inline; }
+  body { padding: .4rem; font-size: 14px; }
+  th { font-size: 12px; }
+  td.n { font-size: 13px; }
+  th, td { padding: .25rem .12rem; }
+  .long, .wide { display: none; }
+  .short, .sub { display: inline; }
+  .sub { display: block; }
 }
+@page { margin: 12mm 10mm; }
 @media print {
   header, nav { display: none; }
-  .print-head { display: block; margin: 0 0 .6rem; color: #444; }
-  body { max-width: none; padding: 0; font-size: 11pt; }
+  .print-head { display: block; margin: 0 0 .5rem; color: #444; }
+  body { max-width: none; padding: 0; font-size: 10pt; }
+  th { font-size: 9pt; }
+  th, td { padding: .2rem .3rem; }
   section { margin-top: 0; }
   section + section { break-before: page; }
   tr { break-inside: avoid; }
-  thead { display: table-header-group; }
 }
 )";
 
@@ -85,10 +91,19 @@ std::string html_document(const std::string& kind, const std::vector<HtmlSection
 
 std::string html_table(const std::vector<HtmlColumn>& columns,
                        const std::vector<std::vector<std::string>>& rows, bool emphasise_last) {
+    // The classes of a column's cells: right-aligned numbers, left out on narrow screens.
+    auto classes = [&](std::size_t i, bool head) {
+        std::string names;
+        if (columns[i].number) names += " n";
+        if (columns[i].wide_only) names += " wide";
+        if (!head && emphasise_last && i + 1 == columns.size()) names += " strong";
+        return names.empty() ? std::string() : " class=\"" + names.substr(1) + "\"";
+    };
     std::string out = "<div class=\"table\"><table>\n<thead><tr>";
-    for (const HtmlColumn& column : columns) {
-        out += column.number ? "<th class=\"n\">" : "<th>";
-        if (column.short_heading != nullptr && *column.short_heading != '\0') {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const HtmlColumn& column = columns[i];
+        out += "<th" + classes(i, true) + ">";
+        if (column.short_heading != nullptr) {
             out += "<span class=\"long\">" + html_escaped(column.heading) + "</span><span class=\"short\">" +
                    html_escaped(column.short_heading) + "</span>";
         } else {
@@ -100,15 +115,23 @@ std::string html_table(const std::vector<HtmlColumn>& columns,
     for (const std::vector<std::string>& row : rows) {
         out += "<tr>";
         for (std::size_t i = 0; i < row.size() && i < columns.size(); ++i) {
-            const bool last = i + 1 == columns.size();
-            const char* cell = !columns[i].number       ? "<td>"
-                               : last && emphasise_last ? "<td class=\"n strong\">"
-                                                        : "<td class=\"n\">";
-            out += cell + html_escaped(row[i]) + "</td>";
+            out += "<td" + classes(i, false) + ">" + row[i] + "</td>";
         }
         out += "</tr>\n";
     }
     out += "</tbody>\n</table></div>\n";
+    return out;
+}
+
+std::string name_cell(const std::string& name, const std::string& first_name, const std::string& club) {
+    std::string out;
+    if (first_name.empty() || name.empty()) {
+        out = "<span class=\"nw\">" + html_escaped(name.empty() ? first_name : name) + "</span>";
+    } else {
+        out = "<span class=\"nw\">" + html_escaped(name) + ",</span> <span class=\"nw\">" +
+              html_escaped(first_name) + "</span>";
+    }
+    if (!club.empty()) out += "<span class=\"sub\">" + html_escaped(club) + "</span>";
     return out;
 }
 

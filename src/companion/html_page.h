@@ -20,17 +20,23 @@ struct HtmlSection {
 std::string html_document(const std::string& kind, const std::vector<HtmlSection>& sections,
                           const std::string& empty_text);
 
-// A column of a table: its full heading, a short one for narrow screens (or empty), and
-// whether it holds numbers (set right-aligned).
+// A column of a table: its full heading, a short one for narrow screens (or nullptr), whether
+// it holds numbers (set right-aligned), and whether narrow screens leave it out.
 struct HtmlColumn {
     const char* heading;
     const char* short_heading;
     bool number;
+    bool wide_only;
 };
 
-// A table of plain-text cells, one vector per row; the last number column is set in bold
-// when emphasise_last is true.
+// A table of HTML cells, one vector per row; the last column is set in bold when
+// emphasise_last is true.
 std::string html_table(const std::vector<HtmlColumn>& columns,
                        const std::vector<std::vector<std::string>>& rows, bool emphasise_last);
+
+// A participant's name as an HTML cell: "Müller, Anna", broken only between surname and first
+// name; a club given follows on a line of its own where the screen is too narrow for the
+// club's column.
+std::string name_cell(const std::string& name, const std::string& first_name, const std::string& club);
 
 }  // namespace mv

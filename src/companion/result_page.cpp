@@ -5,19 +5,13 @@
 
 namespace mv {
 
-std::string full_name(const Participant& participant) {
-    const std::string name = utf8_of_field(participant.name);
-    const std::string first_name = utf8_of_field(participant.first_name);
-    if (first_name.empty()) return name;
-    if (name.empty()) return first_name;
-    return name + ", " + first_name;
-}
-
 std::string results_html(const std::vector<StandingRow>& rows) {
     static const std::vector<HtmlColumn> columns = {
-        {"Platz", "Pl.", true},       {"Name", nullptr, false},    {"Verein", nullptr, false},
-        {"Schwimmen", "Schw.", true}, {"Schießen", "Schi.", true}, {"Fechten", "Fe.", true},
-        {"Reiten", "Rei.", true},     {"Laufen", "Lauf.", true},   {"Gesamt", "Ges.", true},
+        {"Platz", "Pl.", true, false},      {"Name", nullptr, false, false},
+        {"Verein", nullptr, false, true},   {"Schwimmen", "Schw.", true, false},
+        {"Schießen", "Schi.", true, false}, {"Fechten", "Fe.", true, false},
+        {"Reiten", "Rei.", true, false},    {"Laufen", "Lauf.", true, false},
+        {"Gesamt", "Ges.", true, false},
     };
     std::vector<HtmlSection> sections;
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
@@ -29,8 +23,8 @@ std::string results_html(const std::vector<StandingRow>& rows) {
             const ListPoints points = list_points(p);
             cells.push_back({
                 std::to_string(row.place) + ".",
-                full_name(p),
-                utf8_of_field(p.club),
+                name_cell(utf8_of_field(p.name), utf8_of_field(p.first_name), utf8_of_field(p.club)),
+                html_escaped(utf8_of_field(p.club)),
                 std::to_string(points.swimming),
                 std::to_string(points.shooting),
                 std::to_string(points.fencing),

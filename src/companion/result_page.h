@@ -12,7 +12,4 @@ namespace mv {
 // discipline and the total. Participants without a category are in no list.
 std::string results_html(const std::vector<StandingRow>& rows);
 
-// The name as the lists on the web show it: "Müller, Anna", or the surname alone.
-std::string full_name(const Participant& participant);
-
 }  // namespace mv

@@ -63,6 +63,37 @@ inline std::string fixture_path(const std::string& name) {
     return std::string(MV_COMPANION_TEST_FILES) + "/" + name;
 }
 
+// The body rows of every table of an HTML page, each as the texts of its cells: tags become
+// blanks, runs of blanks one, entities stay as written.
+inline std::vector<std::vector<std::string>> table_rows(const std::string& page) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t body = page.find("<tbody>"); body != std::string::npos;
+         body = page.find("<tbody>", body + 1)) {
+        const std::size_t end = page.find("</tbody>", body);
+        for (std::size_t row = page.find("<tr>", body); row < end; row = page.find("<tr>", row + 1)) {
+            const std::size_t row_end = page.find("</tr>", row);
+            std::vector<std::string> cells;
+            for (std::size_t cell = page.find("<td", row); cell < row_end;
+                 cell = page.find("<td", cell + 1)) {
+                const std::size_t open_end = page.find('>', cell) + 1;
+                const std::string inner = page.substr(open_end, page.find("</td>", cell) - open_end);
+                std::string text;
+                bool tag = false;
+                for (char c : inner) {
+                    if (c == '<') tag = true;
+                    const char shown = tag ? ' ' : c;
+                    if (shown != ' ' || (!text.empty() && text.back() != ' ')) text += shown;
+                    if (c == '>') tag = false;
+                }
+                while (!text.empty() && text.back() == ' ') text.pop_back();
+                cells.push_back(text);
+            }
+            rows.push_back(cells);
+        }
+    }
+    return rows;
+}
+
 inline int run_command(const std::vector<std::string>& arguments, CommandOutput& output) {
     output = CommandOutput{};
     return run_companion(arguments, output);

@@ -139,9 +139,13 @@ TEST_F(SmallCategories, OneCategoryAsSpreadsheetFileOrPage) {
     // The category without run points says so in the file, and on standard error for CSV.
     ASSERT_EQ(run_command({"jagdstart", data, "--html=" + dir / "jagd.html"}, output), 0) << output.err;
     const std::string page = file_text(dir / "jagd.html");
-    EXPECT_NE(
-        page.find("<td class=\"n\">0:17</td><td>Eck, Eva</td><td>SC Nord</td><td class=\"n\">3101</td>"),
-        std::string::npos);
+    using Cells = std::vector<std::string>;
+    const std::vector<Cells> rows = {
+        {"0:00", "Anker, Anna", "SC Nord", "3200"}, {"0:05", "Cramer, Cleo", "SC Nord", "3170"},
+        {"0:05", "Berg, Bea", "SC Nord", "3170"},   {"0:16", "Dörr, Doro", "SC Nord", "3103"},
+        {"0:17", "Eck, Eva", "SC Nord", "3101"},    {"3:20", "Funk, Fee", "SC Nord", "2000"},
+    };
+    EXPECT_EQ(test::table_rows(page), rows);
     EXPECT_NE(page.find("<p class=\"note\">Jugend C männl.: kein Jagdstart"), std::string::npos);
     ASSERT_EQ(run_command({"jagdstart", data, "--kategorie=3", "--csv", dir / "jagd.csv"}, output), 0);
     EXPECT_NE(output.err.find("Hinweis: Jugend C männl.: kein Jagdstart"), std::string::npos) << output.err;

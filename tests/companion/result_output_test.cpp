@@ -120,22 +120,17 @@ TEST_F(ScoredCompetition, PageListsEveryCategoryWithItsPlacesAndNothingFromOutsi
     EXPECT_EQ(page.find("Gast"), std::string::npos);
     EXPECT_NE(page.find("<title>Ergebnisliste – Kreismeisterschaft Fünfkampf</title>"), std::string::npos);
 
-    const char* rows[] = {
-        "<td class=\"n\">1.</td><td>Weiß, Mia</td><td>SC Nord</td><td class=\"n\">1060</td><td "
-        "class=\"n\">1060</td>"
-        "<td class=\"n\">0</td><td class=\"n\">0</td><td class=\"n\">1060</td><td class=\"n "
-        "strong\">3180</td>",
-        "<td class=\"n\">1.</td><td>Bäcker, Jonas</td><td>SC Nord</td><td class=\"n\">1100</td><td "
-        "class=\"n\">1060</td>"
-        "<td class=\"n\">1275</td><td class=\"n\">1100</td><td class=\"n\">1050</td><td class=\"n "
-        "strong\">5585</td>",
-        "<td class=\"n\">2.</td><td>Schütz, Lukas</td>",
-        "<td class=\"n\">3.</td><td>Özdemir, Can</td><td>TV &quot;Süd&quot;</td>",
+    // On narrow screens the club stands under the name instead of in its own column.
+    using Cells = std::vector<std::string>;
+    const std::vector<Cells> rows = {
+        {"1.", "Weiß, Mia SC Nord", "SC Nord", "1060", "1060", "0", "0", "1060", "3180"},
+        {"1.", "Bäcker, Jonas SC Nord", "SC Nord", "1100", "1060", "1275", "1100", "1050", "5585"},
+        {"2.", "Schütz, Lukas Post SV", "Post SV", "850", "940", "725", "1630", "1100", "5245"},
+        {"3.", "Özdemir, Can TV &quot;Süd&quot;", "TV &quot;Süd&quot;", "1095", "1000", "1000", "1150",
+         "1000", "5245"},
     };
-    for (const char* row : rows) {
-        SCOPED_TRACE(row);
-        EXPECT_NE(page.find(row), std::string::npos);
-    }
+    EXPECT_EQ(test::table_rows(page), rows);
+    EXPECT_NE(page.find("<td class=\"n strong\">5585</td>"), std::string::npos);
     // Self-contained: no script, no style sheet, picture or font from elsewhere.
     for (const char* outside : {"<script", "<link", "src=", "url(", "http:", "https:", "@import"}) {
         SCOPED_TRACE(outside);
@@ -158,8 +153,10 @@ TEST(ResultPage, EveryTextIsEscaped) {
     const std::string page = file_text(dir / "w.html");
     EXPECT_NE(page.find("<h1>&lt;Sommer&gt; &amp; &quot;Sonne&quot;</h1>"), std::string::npos);
     EXPECT_NE(page.find("Datum &#39;07.06.&#39;"), std::string::npos);
-    EXPECT_NE(page.find("<td>&lt;b&gt;Ida&lt;/b&gt;, &amp;amp;</td><td>&#39;x&#39;&lt;</td>"),
-              std::string::npos);
+    using Cells = std::vector<std::string>;
+    EXPECT_EQ(test::table_rows(page),
+              std::vector<Cells>({{"1.", "&lt;b&gt;Ida&lt;/b&gt;, &amp;amp; &#39;x&#39;&lt;",
+                                   "&#39;x&#39;&lt;", "0", "0", "0", "0", "0", "0"}}));
     EXPECT_EQ(page.find("<b>"), std::string::npos);
 }
 
