@@ -205,28 +205,12 @@ int group_of_cell(std::string_view cell) {
     cell = trimmed(cell);
     if (cell.empty()) return 0;
     if (cell.size() != 1) return -1;
-    switch (cell.front()) {
-        case 'm':
-        case 'M':
-            return 'm';
-        case 'c':
-        case 'C':
-            return 'C';
-        case 'b':
-        case 'B':
-            return 'B';
-        case 'a':
-        case 'A':
-            return 'A';
-        case 'j':
-        case 'J':
-            return 'J';
-        case 's':
-        case 'S':
-            return 'S';
-        default:
-            return -1;
+    // As the group field maps a typed letter: either case, stored as the category table has it.
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (char stored : std::string_view("mCBAJS")) {
+        if (lower(cell.front()) == lower(stored)) return stored;
     }
+    return -1;
 }
 
 int birth_year_of_cell(std::string_view cell) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "companion/command.h"
+#include "companion/competition_files.h"
+#include "competition/competition_state.h"
 
 namespace mv::test {
 
@@ -46,6 +50,22 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// Sets a text field of a record, the rest of it zero.
+template <std::size_t N>
+void set_field(char (&field)[N], const char* text) {
+    std::memset(field, 0, N);
+    std::strncpy(field, text, N - 1);
+}
+
+// Makes participants the table of the global competition and saves it as the data file path.
+inline void save_with_participants(const std::vector<Participant>& participants, const std::string& path) {
+    competition.participant_count = static_cast<std::int16_t>(participants.size());
+    ASSERT_EQ(grow_participant_table(), 0);
+    std::copy(participants.begin(), participants.end(), competition.participants.begin());
+    std::string error;
+    ASSERT_EQ(save_competition(path, error), 0) << error;
+}
 
 inline std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -17,6 +17,7 @@ namespace {
 using test::file_text;
 using test::run_command;
 using test::ScratchDirectory;
+using test::set_field;
 
 TEST(HandicapStart, DelayRoundsToTheNearestSecondAHalfUp) {
     struct Case {
@@ -46,12 +47,6 @@ TEST(HandicapStart, StartTimesAsMinutesAndSeconds) {
     }
 }
 
-template <std::size_t N>
-void set(char (&field)[N], const char* text) {
-    std::memset(field, 0, N);
-    std::strncpy(field, text, N - 1);
-}
-
 // Jugend C weibl. runs at 6 points per second. Totals before the run, by hand:
 //   Anker  riding 3200 (her run of 3:00 is not counted)      0:00
 //   Cramer riding 3170: 30 behind, 5 s                       0:05 (best time 4:00)
@@ -64,8 +59,8 @@ class SmallCategories : public ::testing::Test {
 protected:
     void SetUp() override {
         start_new_competition();
-        set(competition.title, "Sommerfest");
-        set(competition.date, "07.06.25");
+        set_field(competition.title, "Sommerfest");
+        set_field(competition.date, "07.06.25");
         struct Entry {
             const char* name;
             const char* first_name;
@@ -78,23 +73,22 @@ protected:
             {"Dörr"_cp, "Doro", 'W', 3103, 0, 0, 0}, {"Cramer", "Cleo", 'W', 3170, 0, 0, 24000},
             {"Gerl", "Gus", 'M', 3000, 0, 0, 0},
         };
-        competition.participant_count = static_cast<std::int16_t>(std::size(entries));
-        ASSERT_EQ(grow_participant_table(), 0);
-        for (std::size_t i = 0; i < std::size(entries); ++i) {
-            Participant& p = participant(static_cast<int>(i));
-            set(p.name, entries[i].name);
-            set(p.first_name, entries[i].first_name);
-            set(p.club, "SC Nord");
-            p.sex = entries[i].sex;
+        std::vector<Participant> participants;
+        for (const Entry& entry : entries) {
+            Participant p{};
+            set_field(p.name, entry.name);
+            set_field(p.first_name, entry.first_name);
+            set_field(p.club, "SC Nord");
+            p.sex = entry.sex;
             p.group = 'C';
-            p.riding_points = static_cast<std::int16_t>(entries[i].riding);
-            p.swim_time = entries[i].swim;
-            p.run_time = entries[i].run;
-            p.best_run_time = entries[i].best;
+            p.riding_points = static_cast<std::int16_t>(entry.riding);
+            p.swim_time = entry.swim;
+            p.run_time = entry.run;
+            p.best_run_time = entry.best;
+            participants.push_back(p);
         }
         competition.rating_basis.run_points_per_second[CATEGORY_C_MALE] = 0;
-        std::string error;
-        ASSERT_EQ(save_competition(data, error), 0) << error;
+        test::save_with_participants(participants, data);
     }
 
     ScratchDirectory dir;

@@ -17,12 +17,7 @@ namespace {
 using test::file_text;
 using test::run_command;
 using test::ScratchDirectory;
-
-template <std::size_t N>
-void set(char (&field)[N], const char* text) {
-    std::memset(field, 0, N);
-    std::strncpy(field, text, N - 1);
-}
+using test::set_field;
 
 struct Results {
     Hundredths swim, ride, run, best;
@@ -32,9 +27,9 @@ struct Results {
 Participant make(const char* name, const char* first_name, char sex, int year, char group, const char* club,
                  const Results& r) {
     Participant p{};
-    set(p.name, name);
-    set(p.first_name, first_name);
-    set(p.club, club);
+    set_field(p.name, name);
+    set_field(p.first_name, first_name);
+    set_field(p.club, club);
     p.sex = sex;
     p.birth_year = static_cast<std::int16_t>(year);
     p.group = group;
@@ -61,20 +56,19 @@ class ScoredCompetition : public ::testing::Test {
 protected:
     void SetUp() override {
         start_new_competition();
-        set(competition.title, "Kreismeisterschaft Fünfkampf"_cp);
-        set(competition.date, "07.06.25");
-        const Participant table[] = {
-            make("Weiß"_cp, "Mia", 'W', 15, 'm', "SC Nord", {8549, 0, 23000, 25000, 90, 0, 0}),
-            make("Gast", "Otto", 'M', 70, ' ', "-Gäste-"_cp, {9000, 0, 0, 0, 0, 0, 500}),
-            make("Özdemir"_cp, "Can", 'M', 11, 'B', "TV \"Süd\""_cp, {14060, 0, 40000, 39500, 165, 2, 1150}),
-            make("Schütz"_cp, "Lukas", 'M', 10, 'B', "Post SV", {16500, 0, 38000, 0, 160, 1, 1630}),
-            make("Bäcker"_cp, "Jonas", 'M', 10, 'B', "SC Nord", {14040, 6200, 39050, 38000, 170, 3, 1100}),
-        };
-        competition.participant_count = static_cast<std::int16_t>(std::size(table));
-        ASSERT_EQ(grow_participant_table(), 0);
-        for (std::size_t i = 0; i < std::size(table); ++i) participant(static_cast<int>(i)) = table[i];
-        std::string error;
-        ASSERT_EQ(save_competition(data, error), 0) << error;
+        set_field(competition.title, "Kreismeisterschaft Fünfkampf"_cp);
+        set_field(competition.date, "07.06.25");
+        test::save_with_participants(
+            {
+                make("Weiß"_cp, "Mia", 'W', 15, 'm', "SC Nord", {8549, 0, 23000, 25000, 90, 0, 0}),
+                make("Gast", "Otto", 'M', 70, ' ', "-Gäste-"_cp, {9000, 0, 0, 0, 0, 0, 500}),
+                make("Özdemir"_cp, "Can", 'M', 11, 'B', "TV \"Süd\""_cp,
+                     {14060, 0, 40000, 39500, 165, 2, 1150}),
+                make("Schütz"_cp, "Lukas", 'M', 10, 'B', "Post SV", {16500, 0, 38000, 0, 160, 1, 1630}),
+                make("Bäcker"_cp, "Jonas", 'M', 10, 'B', "SC Nord",
+                     {14040, 6200, 39050, 38000, 170, 3, 1100}),
+            },
+            data);
     }
 
     ScratchDirectory dir;
@@ -141,13 +135,10 @@ TEST_F(ScoredCompetition, PageListsEveryCategoryWithItsPlacesAndNothingFromOutsi
 TEST(ResultPage, EveryTextIsEscaped) {
     ScratchDirectory dir;
     start_new_competition();
-    set(competition.title, "<Sommer> & \"Sonne\"");
-    set(competition.date, "'07.06.'");
-    competition.participant_count = 1;
-    ASSERT_EQ(grow_participant_table(), 0);
-    participant(0) = make("<b>Ida</b>", "&amp;", 'W', 12, 'C', "'x'<", {0, 0, 0, 0, 0, 0, 0});
-    std::string error;
-    ASSERT_EQ(save_competition(dir / "w.dat", error), 0);
+    set_field(competition.title, "<Sommer> & \"Sonne\"");
+    set_field(competition.date, "'07.06.'");
+    test::save_with_participants({make("<b>Ida</b>", "&amp;", 'W', 12, 'C', "'x'<", {0, 0, 0, 0, 0, 0, 0})},
+                                 dir / "w.dat");
     CommandOutput output;
     ASSERT_EQ(run_command({"html", dir / "w.dat", dir / "w.html"}, output), 0) << output.err;
     const std::string page = file_text(dir / "w.html");

@@ -10,34 +10,16 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_data_file import press, type_text  # noqa: E402
 from tmux_driver import TmuxSession, highlighted_rows  # noqa: E402
 
 BINARY = None
 COMPANION = os.environ.get("MALVETRIN_DATEN", "")
 SOURCE = os.environ.get("MALVETRIN_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 LIST = os.path.join(SOURCE, "tests", "companion", "files", "meldeliste_calc_1252.csv")
-
-
-def type_text(session, text):
-    """Types text one character at a time, each once the previous one shows: the program's
-    editors discard keys typed ahead."""
-    def state():
-        return session.screen(), session.display("#{cursor_x} #{cursor_y}")
-
-    for ch in text:
-        before = state()
-        session.send_text(ch)
-        session.wait_until(lambda: state() != before, what="%r to show" % ch)
-
-
-def press(session, *names):
-    for name in names:
-        session.send_keys(name)
-        time.sleep(0.05)
 
 
 class CompanionRoundTrip(unittest.TestCase):
