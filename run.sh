@@ -14,7 +14,8 @@ if [ ! -f "$here/build/build.ninja" ]; then
     exit 1
   fi
 fi
-if ! cmake --build "$here/build" --target malvetrin >"$log" 2>&1; then
+# The companion command malvetrin-daten is built beside it, for the files of the evening.
+if ! cmake --build "$here/build" --target malvetrin malvetrin-daten >"$log" 2>&1; then
   cat "$log" >&2
   exit 1
 fi

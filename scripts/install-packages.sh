@@ -6,7 +6,9 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++)
-test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev tmux strace python3 clang libclang-rt-14-dev)
+# chromium, poppler-utils and a font: the results page is printed in a real browser and its PDF read.
+test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev tmux strace python3 clang libclang-rt-14-dev
+  chromium poppler-utils fonts-dejavu-core)
 
 case "${1:-}" in
   build) wanted=("${build_packages[@]}") ;;

@@ -3,6 +3,10 @@ folder or of the folders below it, in the order the libraries link.
 
     screen (toolkit) < competition (data) < scoring < entry < datafile < output < app
 
+Beside them stands companion, the command malvetrin-daten: it includes screen, competition,
+scoring and, of datafile, only the data file itself (datafile/data_file.h), never a screen;
+no other folder includes it.
+
 Usage: layers_check.py SRC_DIR [TESTS_DIR]. Prints every include that reaches up and exits 1
 when there is one. Tests may also include tests/support from anywhere.
 """
@@ -13,13 +17,24 @@ import sys
 
 LAYERS = ["screen", "competition", "scoring", "entry", "datafile", "output", "app"]
 RANK = {name: index for index, name in enumerate(LAYERS)}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]+"', re.MULTILINE)
+# Folders beside the layers: the folders and single headers each may include.
+BESIDE = {
+    "companion": ({"screen", "competition", "scoring", "companion"}, {"datafile/data_file.h"}),
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"(([^/"]+)/[^"]+)"', re.MULTILINE)
+
+
+def allowed(folder, header, included):
+    if folder in BESIDE:
+        folders, headers = BESIDE[folder]
+        return included in folders or header in headers
+    return included in RANK and RANK[included] <= RANK[folder]
 
 
 def upward_includes(root, allowed_everywhere=()):
     faults = []
     for folder in sorted(os.listdir(root)):
-        if folder not in RANK:
+        if folder not in RANK and folder not in BESIDE:
             continue
         for directory, _, files in os.walk(os.path.join(root, folder)):
             for name in sorted(files):
@@ -28,11 +43,11 @@ def upward_includes(root, allowed_everywhere=()):
                 path = os.path.join(directory, name)
                 with open(path, encoding="utf-8") as source:
                     text = source.read()
-                for included in INCLUDE.findall(text):
+                for header, included in INCLUDE.findall(text):
                     if included in allowed_everywhere:
                         continue
-                    if included not in RANK or RANK[included] > RANK[folder]:
-                        faults.append("%s includes %s/..." % (os.path.relpath(path, root), included))
+                    if not allowed(folder, header, included):
+                        faults.append("%s includes %s" % (os.path.relpath(path, root), header))
     return faults
 
 

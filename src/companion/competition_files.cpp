@@ -1,0 +1,179 @@
+#include "companion/competition_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "competition/competition_state.h"
+#include "competition/defaults.h"
+#include "datafile/data_file.h"
+#include "screen/file_io.h"
+
+namespace mv {
+
+namespace {
+
+std::string failure(const std::string& path, const std::string& what) { return path + ": " + what; }
+
+// Runs write in the directory of path with the file's own name, and comes back.
+WriteResult write_in_directory(const std::string& path, int& error,
+                               const std::function<WriteResult(const char* name)>& write) {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        error = EISDIR;
+        return WriteResult::cannot_create;
+    }
+    FileDescriptor here(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!here.is_open()) {
+        error = errno;
+        return WriteResult::cannot_create;
+    }
+    if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
+        error = errno;
+        return WriteResult::cannot_create;
+    }
+    const WriteResult result = write(name.c_str());
+    // Back where the paths of the command line are relative to; should that fail, the file is
+    // written all the same, and each command writes its one file last.
+    [[maybe_unused]] const int back = ::fchdir(here.get());
+    return result;
+}
+
+std::string write_failure(const std::string& path, WriteResult result, int error) {
+    const char* what = result == WriteResult::write_failed ? "konnte nicht geschrieben werden: "
+                                                           : "konnte nicht angelegt werden: ";
+    return failure(path, what + error_text(error) + " (eine vorhandene Datei ist unverändert)");
+}
+
+}  // namespace
+
+std::string error_text(int error) {
+    switch (error) {
+        case ENOENT:
+            return "Datei oder Verzeichnis nicht gefunden";
+        case ENOTDIR:
+            return "ein Teil des Pfades ist kein Verzeichnis";
+        case EISDIR:
+            return "keine gewöhnliche Datei";
+        case EACCES:
+        case EPERM:
+            return "keine Berechtigung";
+        case ENOSPC:
+            return "kein Platz mehr auf dem Datenträger";
+        case EDQUOT:
+            return "das Speicherkontingent ist erschöpft";
+        case EROFS:
+            return "der Datenträger ist schreibgeschützt";
+        case ENAMETOOLONG:
+            return "der Name ist zu lang";
+        case EIO:
+            return "Ein-/Ausgabefehler des Datenträgers";
+        case EFBIG:
+            return "die Datei ist zu groß";
+        default:
+            return std::strerror(error);
+    }
+}
+
+void start_new_competition() {
+    reset_competition();
+    set_defaults();
+}
+
+int load_competition(const std::string& path, std::string& error) {
+    start_new_competition();
+    std::vector<unsigned char> bytes;
+    if (read_data_file(path.c_str(), bytes) != 0) {
+        error = failure(path, "kann nicht gelesen werden: " + error_text(errno));
+        return -1;
+    }
+    DataFileContent content;
+    switch (decode_data_file(bytes.data(), bytes.size(), content)) {
+        case DecodeResult::ok:
+            break;
+        case DecodeResult::no_signature:
+            error = failure(path, "ist keine Datendatei von Malvetrin");
+            return -1;
+        case DecodeResult::too_many_participants:
+            error = failure(path, "hat mehr als 200 Teilnehmer und ist beschädigt");
+            return -1;
+        case DecodeResult::too_short:
+        case DecodeResult::no_version:
+            error = failure(path, "ist beschädigt (kürzer als ihr Format oder ohne Versionsnummer)");
+            return -1;
+    }
+    competition.participant_count = content.participant_count;
+    if (grow_participant_table() != 0) {
+        error = failure(path, "nicht genug Speicher für die Teilnehmer");
+        return -1;
+    }
+    take_over_data_file(content, competition);
+    return 0;
+}
+
+int save_competition(const std::string& path, std::string& error) {
+    const std::vector<unsigned char> bytes = encode_data_file(competition);
+    int write_error = 0;
+    const WriteResult result = write_in_directory(path, write_error, [&](const char* name) {
+        // Only a file that is there is kept as the backup: the backup step first removes an
+        // older backup, which must not happen for nothing.
+        const bool replacing = ::access(name, F_OK) == 0;
+        return write_data_file(name, bytes, replacing, write_error);
+    });
+    if (result == WriteResult::ok) return 0;
+    error = write_failure(path, result, write_error);
+    return -1;
+}
+
+int write_output_file(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::vector<unsigned char> data(bytes.begin(), bytes.end());
+    int write_error = 0;
+    const WriteResult result = write_in_directory(path, write_error, [&](const char* name) {
+        const WriteResult written = write_file_replacing(name, data, nullptr, write_error);
+        // The temporary file was made for the owner alone; a list or a page is for others to
+        // read (a web server, a colleague), so it gets the mode any new file would get.
+        if (written == WriteResult::ok) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::chmod(name, 0666 & ~mask);
+        }
+        return written;
+    });
+    if (result == WriteResult::ok) return 0;
+    error = write_failure(path, result, write_error);
+    return -1;
+}
+
+int read_input_file(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
+    std::vector<unsigned char> data;
+    if (read_file(path.c_str(), data, limit + 1) != 0) {
+        error = failure(path, "kann nicht gelesen werden: " + error_text(errno));
+        return -1;
+    }
+    if (data.size() > limit) {
+        error = failure(path, "ist zu groß (mehr als " + std::to_string(limit / (1024 * 1024)) + " MB)");
+        return -1;
+    }
+    bytes.assign(data.begin(), data.end());
+    return 0;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace mv

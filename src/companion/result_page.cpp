@@ -1,0 +1,42 @@
+#include "companion/result_page.h"
+
+#include "companion/html_page.h"
+#include "companion/text_forms.h"
+
+namespace mv {
+
+std::string results_html(const std::vector<StandingRow>& rows) {
+    static const std::vector<HtmlColumn> columns = {
+        {"Platz", "Pl.", true, false},      {"Name", nullptr, false, false},
+        {"Verein", nullptr, false, true},   {"Schwimmen", "Schw.", true, false},
+        {"Schießen", "Schi.", true, false}, {"Fechten", "Fe.", true, false},
+        {"Reiten", "Rei.", true, false},    {"Laufen", "Lauf.", true, false},
+        {"Gesamt", "Ges.", true, false},
+    };
+    std::vector<HtmlSection> sections;
+    for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
+        const std::vector<StandingRow> list = rows_of(rows, category);
+        if (list.empty()) continue;
+        std::vector<std::vector<std::string>> cells;
+        for (const StandingRow& row : list) {
+            const Participant& p = *row.participant;
+            const ListPoints points = list_points(p);
+            cells.push_back({
+                std::to_string(row.place) + ".",
+                name_cell(utf8_of_field(p.name), utf8_of_field(p.first_name), utf8_of_field(p.club)),
+                html_escaped(utf8_of_field(p.club)),
+                std::to_string(points.swimming),
+                std::to_string(points.shooting),
+                std::to_string(points.fencing),
+                std::to_string(points.riding),
+                std::to_string(points.running),
+                std::to_string(points.total),
+            });
+        }
+        const std::string count = std::to_string(list.size()) + " Teilnehmer";
+        sections.push_back({category_name(category), count, html_table(columns, cells, true)});
+    }
+    return html_document("Ergebnisliste", sections, "Noch kein Teilnehmer hat eine Kategorie.");
+}
+
+}  // namespace mv

@@ -1,0 +1,15 @@
+// The results for the web: every category's result list on one page (see html_page.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "companion/standings.h"
+
+namespace mv {
+
+// The page: per category with participants its place, name, club, the points of each
+// discipline and the total. Participants without a category are in no list.
+std::string results_html(const std::vector<StandingRow>& rows);
+
+}  // namespace mv

@@ -1,0 +1,146 @@
+#include "companion/command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "companion/companion_support.h"
+
+namespace mv {
+namespace {
+
+using test::file_text;
+using test::fixture_path;
+using test::put_file;
+using test::run_command;
+using test::ScratchDirectory;
+
+TEST(Command, HelpForEachCommandInGerman) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* begins;
+    } cases[] = {
+        {{"--help"}, "malvetrin-daten – Teilnehmerlisten"},
+        {{"import", "--help"}, "Aufruf: malvetrin-daten import LISTE.csv WETTKAMPF.dat\n"},
+        {{"export", "-h"}, "Aufruf: malvetrin-daten export WETTKAMPF.dat ERGEBNIS.csv\n"},
+        {{"html", "x", "--help"}, "Aufruf: malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html\n"},
+        {{"jagdstart", "--help"}, "Aufruf: malvetrin-daten jagdstart WETTKAMPF.dat [--kategorie N]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        CommandOutput output;
+        EXPECT_EQ(run_command(c.arguments, output), EXIT_DONE);
+        EXPECT_EQ(output.out.rfind(c.begins, 0), 0u) << output.out;
+        EXPECT_EQ(output.err, "");
+    }
+}
+
+TEST(Command, WrongCallsSayWhatIsWrongAndHowToCall) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{}, "Aufruf:\n  malvetrin-daten import"},
+        {{"drucken", "a"}, "malvetrin-daten: unbekannter Befehl „drucken“"},
+        {{"import", "liste.csv"},
+         "malvetrin-daten import: es fehlen Dateinamen\nAufruf: malvetrin-daten import"},
+        {{"export", "a", "b", "c"}, "malvetrin-daten export: zu viele Dateinamen"},
+        {{"html", "--csv", "a", "b"}, "malvetrin-daten html: unbekannte Option „--csv“"},
+        {{"jagdstart", "w.dat", "--kategorie"}, "malvetrin-daten jagdstart: zu --kategorie fehlt der Wert"},
+        {{"jagdstart", "w.dat", "--kategorie", "12"}, "unbekannte Kategorie „12“ (1 bis 11, siehe --help)"},
+        {{"jagdstart", "w.dat", "--kategorie", "Mini"}, "unbekannte Kategorie „Mini“"},
+        {{"jagdstart", "w.dat", "--csv", "a", "--html", "b"}, "--csv und --html gehen nicht zusammen"},
+        {{"jagdstart", "w.dat", "--pdf", "a"}, "unbekannte Option „--pdf“"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        CommandOutput output;
+        EXPECT_EQ(run_command(c.arguments, output), EXIT_WRONG_CALL);
+        EXPECT_NE(output.err.find(c.message), std::string::npos) << output.err;
+        EXPECT_EQ(output.out, "");
+    }
+}
+
+TEST(Command, FilesThatCannotBeUsed) {
+    ScratchDirectory dir;
+    put_file(dir / "liste.csv", "Name\nMeier\n");
+    put_file(dir / "kurz.dat", std::string("MALVETRIN\0\0\0", 12));
+    CommandOutput output;
+    ASSERT_EQ(run_command({"import", dir / "liste.csv", dir / "wett.dat"}, output), 0) << output.err;
+    const std::string data = file_text(dir / "wett.dat");
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"export", dir / "fehlt.dat", dir / "e.csv"},
+         dir / "fehlt.dat: kann nicht gelesen werden: Datei oder Verzeichnis nicht gefunden\n"},
+        {{"html", dir / "liste.csv", dir / "e.html"},
+         dir / "liste.csv: ist keine Datendatei von Malvetrin\n"},
+        {{"jagdstart", dir / "kurz.dat"}, dir / "kurz.dat: ist beschädigt"},
+        // Into a file that is no data file nothing is imported, and it stays as it is.
+        {{"import", dir / "liste.csv", dir / "liste.csv"},
+         dir / "liste.csv: ist keine Datendatei von Malvetrin; nichts geschrieben\n"},
+        // A list never replaces a data file, whatever order the names were typed in.
+        {{"export", dir / "wett.dat", dir / "wett.dat"},
+         dir / "wett.dat: ist eine Datendatei von Malvetrin und wird nicht überschrieben\n"},
+        {{"jagdstart", dir / "wett.dat", "--html", dir / "kurz.dat"},
+         dir / "kurz.dat: ist eine Datendatei von Malvetrin und wird nicht überschrieben\n"},
+        {{"export", dir / "wett.dat", dir / "fehlt/e.csv"},
+         dir / "fehlt/e.csv: konnte nicht angelegt werden: Datei oder Verzeichnis nicht gefunden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(run_command(c.arguments, output), EXIT_FAILED);
+        EXPECT_EQ(output.err.rfind(c.message, 0), 0u) << output.err;
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"kurz.dat", "liste.csv", "wett.dat"}));
+    EXPECT_EQ(file_text(dir / "wett.dat"), data);
+    EXPECT_EQ(file_text(dir / "liste.csv"), "Name\nMeier\n");
+}
+
+// The program's file code works in the current directory; a path elsewhere must still get
+// its temporary file, its backup and the new file in its own directory.
+TEST(Command, PathsElsewhereKeepEveryFileBesideTheTarget) {
+    ScratchDirectory here;
+    ScratchDirectory there;
+    std::filesystem::create_directory(there / "2025");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(here / "");
+    const std::string data = there / "2025/wett.dat";
+    CommandOutput output;
+    ASSERT_EQ(run_command({"import", fixture_path("meldeliste_excel_utf8.csv"), data}, output), 0)
+        << output.err;
+    ASSERT_EQ(run_command({"import", fixture_path("meldeliste_calc_1252.csv"), data}, output), 0)
+        << output.err;
+    // From within the directory, with a relative path.
+    std::filesystem::current_path(there / "2025");
+    ASSERT_EQ(run_command({"html", "wett.dat", "../seite.html"}, output), 0) << output.err;
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(there / "2025"));
+    std::filesystem::current_path(previous);
+
+    EXPECT_TRUE(here.names().empty());
+    EXPECT_EQ(there.names(), (std::vector<std::string>{"2025", "seite.html"}));
+    std::vector<std::string> in_year;
+    for (const auto& entry : std::filesystem::directory_iterator(there / "2025")) {
+        in_year.push_back(entry.path().filename().string());
+    }
+    std::sort(in_year.begin(), in_year.end());
+    EXPECT_EQ(in_year, (std::vector<std::string>{"wett.bak", "wett.dat"}));
+
+    // A page to publish is readable for others; the data file is the owner's, as the program
+    // saves it.
+    struct stat info {};
+    ASSERT_EQ(::stat((there / "seite.html").c_str(), &info), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    ASSERT_EQ(::stat(data.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace mv

@@ -1,0 +1,122 @@
+// A scratch directory for the companion command's files, and the command run on them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "companion/command.h"
+#include "companion/competition_files.h"
+#include "competition/competition_state.h"
+
+namespace mv::test {
+
+// A fresh directory that is removed with everything in it at the end; the current directory
+// stays where it is, so the command is given full paths.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char pattern[] = "/tmp/malvetrin-daten-test-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        m_path = made != nullptr ? made : "/tmp";
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+
+    // The names in the directory, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Sets a text field of a record, the rest of it zero.
+template <std::size_t N>
+void set_field(char (&field)[N], const char* text) {
+    std::memset(field, 0, N);
+    std::strncpy(field, text, N - 1);
+}
+
+// Makes participants the table of the global competition and saves it as the data file path.
+inline void save_with_participants(const std::vector<Participant>& participants, const std::string& path) {
+    competition.participant_count = static_cast<std::int16_t>(participants.size());
+    ASSERT_EQ(grow_participant_table(), 0);
+    std::copy(participants.begin(), participants.end(), competition.participants.begin());
+    std::string error;
+    ASSERT_EQ(save_competition(path, error), 0) << error;
+}
+
+inline std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void put_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A file of tests/companion/files.
+inline std::string fixture_path(const std::string& name) {
+    return std::string(MV_COMPANION_TEST_FILES) + "/" + name;
+}
+
+// The body rows of every table of an HTML page, each as the texts of its cells: tags become
+// blanks, runs of blanks one, entities stay as written.
+inline std::vector<std::vector<std::string>> table_rows(const std::string& page) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t body = page.find("<tbody>"); body != std::string::npos;
+         body = page.find("<tbody>", body + 1)) {
+        const std::size_t end = page.find("</tbody>", body);
+        for (std::size_t row = page.find("<tr>", body); row < end; row = page.find("<tr>", row + 1)) {
+            const std::size_t row_end = page.find("</tr>", row);
+            std::vector<std::string> cells;
+            for (std::size_t cell = page.find("<td", row); cell < row_end;
+                 cell = page.find("<td", cell + 1)) {
+                const std::size_t open_end = page.find('>', cell) + 1;
+                const std::string inner = page.substr(open_end, page.find("</td>", cell) - open_end);
+                std::string text;
+                bool tag = false;
+                for (char c : inner) {
+                    if (c == '<') tag = true;
+                    const char shown = tag ? ' ' : c;
+                    if (shown != ' ' || (!text.empty() && text.back() != ' ')) text += shown;
+                    if (c == '>') tag = false;
+                }
+                while (!text.empty() && text.back() == ' ') text.pop_back();
+                cells.push_back(text);
+            }
+            rows.push_back(cells);
+        }
+    }
+    return rows;
+}
+
+inline int run_command(const std::vector<std::string>& arguments, CommandOutput& output) {
+    output = CommandOutput{};
+    return run_companion(arguments, output);
+}
+
+}  // namespace mv::test
