@@ -96,11 +96,14 @@ int main() {
             int error = 0;
             mv::write_data_file("scale.dat", mv::encode_data_file(mv::competition), true, error);
         });
+        int loaded = 0;
         const double load = median_ms([&] {
             std::vector<unsigned char> read;
             mv::read_data_file("scale.dat", read);
-            mv::load_data_bytes(read.data(), read.size());
+            if (mv::load_data_bytes(read.data(), read.size()) == 0 && mv::competition.participant_count == n)
+                ++loaded;
         });
+        if (loaded != RUNS) std::printf("(the load of %d participants failed)\n", n);
         std::printf("| %d | %.2f ms | %.2f ms | %.2f ms | %.3f ms | %.2f ms |\n", n, list, grid, duplicates,
                     load, save);
     }
