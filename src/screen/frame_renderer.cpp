@@ -28,6 +28,8 @@ constexpr std::size_t MAX_ORDERED_CHAINS = 64;
 constexpr int CLEARING_MAY_PAY = 240;
 
 constexpr std::string_view ERASE_LINE = "\x1b[K";
+constexpr std::string_view ERASE_LINE_START = "\x1b[1K";  // up to the cursor, the cursor's cell too
+constexpr std::string_view ERASE_BELOW = "\x1b[J";        // from the cursor to the end of the screen
 
 constexpr std::string_view NOTICE_TEXT =
     "Das Fenster ist zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern.";
@@ -337,9 +339,10 @@ void FrameRenderer::reach(const Screen& screen, int row, int col, std::string& o
     move_to(row, col, out);
 }
 
-// At a changed blank: erases it and the changed blanks of the same attribute after it, to the end
-// of the line or by a count, when that is shorter than writing them. The erase starts right at
-// the cursor when only blanks like these lie between, which spares the move.
+// At a changed blank: erases it and the changed blanks of the same attribute after it, when that
+// is shorter than writing them: to the end of the row where the blanks reach it, from the start
+// of the row where they begin there, or by a count. The erase starts right at the cursor when
+// only blanks like these lie between, which spares the move.
 bool FrameRenderer::erase_blanks(const Screen& screen, int row, int col, std::string& out) {
     const ScreenCell blank = screen.cells[row][col];
     if (blank.ch != ' ') return false;
@@ -355,36 +358,103 @@ bool FrameRenderer::erase_blanks(const Screen& screen, int row, int col, std::st
     for (int c = col + 1; c < end; ++c) {
         if (changed(screen, row, c)) last = c;
     }
-
+    int next = end;
+    while (next < SCREEN_COLS && !changed(screen, row, next)) ++next;
+    // Erasing leaves the cursor where it is, writing leaves it behind the blanks: the way on to
+    // the next change of the row counts too.
+    auto onward = [&](int from_col) {
+        return next < SCREEN_COLS ? approach(screen, row, from_col, blank.attr, row, next).cost : 0;
+    };
     const std::size_t to_col = approach(screen, m_row, m_col, m_attr, row, col).cost;
-    std::size_t by_writing = to_col + static_cast<std::size_t>(last - col + 1);
-    std::size_t by_erasing = from == col ? to_col : attr_change_length(m_attr, blank.attr);
-    const bool to_edge = end == SCREEN_COLS;
-    if (to_edge) {
-        by_erasing += ERASE_LINE.size();
-    } else {
-        // Erasing leaves the cursor where it is, writing leaves it behind the blanks: the way on
-        // to the next change of the row counts too.
-        by_erasing += erase_characters_length(last - from + 1);
-        int next = end;
-        while (next < SCREEN_COLS && !changed(screen, row, next)) ++next;
-        if (next < SCREEN_COLS) {
-            by_writing += approach(screen, row, last + 1, blank.attr, row, next).cost;
-            by_erasing += approach(screen, row, from, blank.attr, row, next).cost;
-        }
-    }
-    if (by_erasing >= by_writing) return false;
+    const std::size_t start = from == col ? to_col : attr_change_length(m_attr, blank.attr);
 
-    if (from == col) reach(screen, row, col, out);
-    set_attr(blank.attr, out);
-    if (to_edge) {
-        out += ERASE_LINE;
-        erased(row, from, SCREEN_COLS);
+    enum class Way { WRITE, TO_END, FROM_START, COUNT };
+    Way way = Way::WRITE;
+    std::size_t least = to_col + static_cast<std::size_t>(last - col + 1) + onward(last + 1);
+    auto consider = [&](Way candidate, std::size_t cost) {
+        if (cost >= least) return;
+        least = cost;
+        way = candidate;
+    };
+    if (end == SCREEN_COLS) {
+        consider(Way::TO_END, start + ERASE_LINE.size());
     } else {
-        out += erase_characters(last - from + 1);
-        erased(row, from, last + 1);
+        const bool from_row_start = std::all_of(&screen.cells[row][0], &screen.cells[row][col],
+                                                [blank](ScreenCell c) { return c == blank; });
+        if (from_row_start) {
+            consider(Way::FROM_START, approach(screen, m_row, m_col, m_attr, row, last).cost +
+                                          ERASE_LINE_START.size() + onward(last));
+        }
+        consider(Way::COUNT, start + erase_characters_length(last - from + 1) + onward(from));
+    }
+
+    switch (way) {
+        case Way::WRITE:
+            return false;
+        case Way::TO_END:
+            if (from == col) reach(screen, row, col, out);
+            set_attr(blank.attr, out);
+            out += ERASE_LINE;
+            erased(row, from, SCREEN_COLS);
+            break;
+        case Way::FROM_START:
+            reach(screen, row, last, out);
+            set_attr(blank.attr, out);
+            out += ERASE_LINE_START;
+            erased(row, 0, last + 1);
+            break;
+        case Way::COUNT:
+            if (from == col) reach(screen, row, col, out);
+            set_attr(blank.attr, out);
+            out += erase_characters(last - from + 1);
+            erased(row, from, last + 1);
+            break;
     }
     return true;
+}
+
+// Where the screen ends in blanks of one attribute and more than one of those rows changed:
+// erases them in one go, from where they begin to the end of the screen.
+void FrameRenderer::erase_below(const Screen& screen, std::string& out) {
+    const ScreenCell blank = screen.cells[SCREEN_ROWS - 1][SCREEN_COLS - 1];
+    if (blank.ch != ' ') return;
+    int changed_rows = 0;
+    for (int r = 0; r < SCREEN_ROWS && changed_rows < 2; ++r) changed_rows += row_changed(screen, r) ? 1 : 0;
+    if (changed_rows < 2) return;
+    ScreenCell blank_row[SCREEN_COLS];
+    std::fill(std::begin(blank_row), std::end(blank_row), blank);
+    // The rows of blanks at the bottom, and the blanks the row above them ends in.
+    int row = SCREEN_ROWS;
+    while (row > 0 && std::memcmp(screen.cells[row - 1], blank_row, sizeof blank_row) == 0) --row;
+    int col = 0;
+    if (row > 0) {
+        int c = SCREEN_COLS;
+        while (c > 0 && screen.cells[row - 1][c - 1] == blank) --c;
+        if (c < SCREEN_COLS) {
+            --row;
+            col = c;
+        }
+    }
+    // Row by row each changed row would cost a move and an erase (or fewer blanks).
+    std::size_t by_rows = 0;
+    int rows = 0;
+    for (int r = row; r < SCREEN_ROWS; ++r) {
+        if (!row_changed(screen, r)) continue;
+        int changes = 0;
+        for (int c = r == row ? col : 0; c < SCREEN_COLS; ++c) changes += changed(screen, r, c) ? 1 : 0;
+        if (changes == 0) continue;
+        ++rows;
+        by_rows += absolute_move_length(r, 0) +
+                   std::min<std::size_t>(static_cast<std::size_t>(changes), ERASE_LINE.size());
+    }
+    const std::size_t at_once = shortest_move(m_row, m_col, row, col).length +
+                                attr_change_length(m_attr, blank.attr) + ERASE_BELOW.size();
+    if (rows < 2 || at_once >= by_rows) return;
+    move_to(row, col, out);
+    set_attr(blank.attr, out);
+    out += ERASE_BELOW;
+    erased(row, col, SCREEN_COLS);
+    for (int r = row + 1; r < SCREEN_ROWS; ++r) erased(r, 0, SCREEN_COLS);
 }
 
 void FrameRenderer::draw_run(const Screen& screen, const Run& run, std::string& out) {
@@ -452,6 +522,7 @@ std::vector<std::size_t> FrameRenderer::chain_order(const std::vector<Run>& runs
 // last if it ends in that attribute and costs less than the change it saves: the terminal is
 // left in the attribute of the cell the next key most likely changes (a field being typed into).
 void FrameRenderer::draw(const Screen& screen, std::string& out) {
+    if (m_erase) erase_below(screen, out);
     std::vector<Run> runs;
     std::vector<std::size_t> chains;  // the index of each chain's first run, and the end
     for (int row = 0; row < SCREEN_ROWS; ++row) {

@@ -84,6 +84,7 @@ private:
                                          std::size_t& cost) const;
     void draw_run(const Screen& screen, const Run& run, std::string& out);
     bool erase_blanks(const Screen& screen, int row, int col, std::string& out);
+    void erase_below(const Screen& screen, std::string& out);
     void erased(int row, int from, int to);
     void write_cell(int row, int col, ScreenCell cell, std::string& out);
     void set_attr(int attr, std::string& out);

@@ -234,9 +234,12 @@ TEST(FrameRendererBlanks, ErasesARunOfBlanksWhereThatIsShorter) {
         {"Mustermann Hans", "           Hans", "\x1b[4H\x1b[10X\x1b[H", "\x1b[4H          \x1b[H"},
         // Six blanks and a move on to the x cost more than writing them.
         {"abcdefgh", "      xy", "\x1b[4H      xy\x1b[H", "\x1b[4H      xy\x1b[H"},
-        // Twelve do not.
-        {"abcdefghijklmn", "            xy", "\x1b[4H\x1b[12X\x1b[13Gxy\x1b[H",
-         "\x1b[4H            xy\x1b[H"},
+        // Twelve do not: from the start of the row up to the cursor on the last of them, then
+        // that blank again to get on.
+        {"abcdefghijklmn", "            xy", "\x1b[4;12H\x1b[1K xy\x1b[H", "\x1b[4H            xy\x1b[H"},
+        // Twelve within the row: a count, and a move on.
+        {"abcdefghijklmnop", "ab            xy", "\x1b[4;3H\x1b[12X\x1b[15Gxy\x1b[H",
+         "\x1b[4;3H            xy\x1b[H"},
         // The erase starts at the cursor behind "xy": the blanks before the change are blanks
         // already.
         {"ab    cdefgh", "xy", "\x1b[4Hxy\x1b[K\x1b[H", "\x1b[4Hxy          \x1b[H"},
@@ -270,6 +273,17 @@ TEST_F(ErasingRendererTest, ErasedCellsTakeTheAttributeInForce) {
     std::fill(std::begin(screen.cells[3]), std::end(screen.cells[3]), ScreenCell{' ', 0x17});
     EXPECT_EQ(render(), "\x1b[4H\x1b[37;44m\x1b[K\x1b[H");
     EXPECT_EQ(render(), "");
+}
+
+TEST_F(ErasingRendererTest, ErasesTheBlankEndOfTheScreenInOneGo) {
+    put_text(screen, 9, 0, "Ende                xyz", 0x07);
+    for (int row = 10; row < 15; ++row) put_text(screen, row, 0, "Zeile", 0x07);
+    std::string ignored = render();
+    // From behind "Ende" on everything is blank: six rows changed, one erase.
+    std::fill(&screen.cells[9][4], std::end(screen.cells[9]), ScreenCell{});
+    for (int row = 10; row < 15; ++row)
+        std::fill(std::begin(screen.cells[row]), std::end(screen.cells[row]), ScreenCell{});
+    EXPECT_EQ(render(), "\x1b[10;5H\x1b[J\x1b[H");
 }
 
 TEST_F(ErasingRendererTest, ClearsTheScreenWhenDrawingOnACleanOneIsShorter) {
@@ -509,16 +523,26 @@ private:
                 m_col = std::max(m_col - parameter(0, 1), 0);
                 break;
             case 'K':
-                EXPECT_TRUE(numbers.empty()) << "only the erase to the end of the line";
-                std::fill(m_cells[m_row] + m_col, m_cells[m_row] + SCREEN_COLS, erased());
+                if (parameter(0, 0) == 1) {
+                    std::fill(m_cells[m_row], m_cells[m_row] + m_col + 1, erased());
+                } else {
+                    EXPECT_TRUE(numbers.empty()) << "EL " << parameter(0, 0);
+                    std::fill(m_cells[m_row] + m_col, m_cells[m_row] + SCREEN_COLS, erased());
+                }
                 break;
             case 'X':
                 std::fill(m_cells[m_row] + m_col,
                           m_cells[m_row] + std::min(m_col + parameter(0, 1), SCREEN_COLS), erased());
                 break;
             case 'J':
-                EXPECT_EQ(parameter(0, 0), 2) << "only the erase of the whole screen";
-                for (auto& row : m_cells) std::fill_n(row, SCREEN_COLS, erased());
+                if (parameter(0, 0) == 2) {
+                    for (auto& row : m_cells) std::fill_n(row, SCREEN_COLS, erased());
+                } else {
+                    EXPECT_TRUE(numbers.empty()) << "ED " << parameter(0, 0);
+                    std::fill(m_cells[m_row] + m_col, m_cells[m_row] + SCREEN_COLS, erased());
+                    for (int row = m_row + 1; row < SCREEN_ROWS; ++row)
+                        std::fill_n(m_cells[row], SCREEN_COLS, erased());
+                }
                 break;
             case 'r':
                 m_top = parameter(0, 1) - 1;
