@@ -7,16 +7,18 @@
 // and once as for one that may not (GNU screen without bce), which gets blanks.
 //
 // The minimum of an update: for every run of adjacent changed cells on a row, one absolute
-// cursor move to its start ("ESC[row;colH", the short forms for column 1 and the home position)
-// and the UTF-8 bytes of its glyphs; plus one such move for the text cursor when it does not
-// stand right behind the last run. Attribute changes (SGR) are not counted. Where the terminal
+// cursor move to its start ("ESC[row;colH", the short forms for column 1 and the home position),
+// or the glyphs of the unchanged cells before it on its row where they are fewer bytes, and the
+// UTF-8 bytes of its glyphs; plus one such move for the text cursor when it does not stand
+// right behind the last run. Attribute changes (SGR) are not counted. Where the terminal
 // erases in colour, a stretch of equal blanks costs no more than erasing it ("ESC[nX", or
 // "ESC[K" when blanks of that attribute reach the right edge), and clearing the screen
 // ("ESC[2J") followed by the cells that differ from a blank screen is the other way to count.
 // A scroll noted counts as a move to the bottom row and a line feed, when that is less.
 //
-//   render_bench            the figures as a table
-//   render_bench --tsv      the same, tab-separated, for bench/figures.py
+//   render_bench            the figures as a table, updates of one name averaged
+//   render_bench --tsv      tab-separated, every update: name, bytes and minimum (erasing),
+//                           bytes and minimum (blanks), microseconds; for bench/figures.py
 //   render_bench --list F   writes the viewer's list text to F in UTF-8, for less
 //   render_bench --bytes    the bytes of every update (erasing), control bytes escaped
 #include <algorithm>
@@ -67,12 +69,18 @@ std::size_t changes_minimum(const Shown& shown, const mv::Screen& after, bool er
         auto changed = [&](int col) {
             return !shown.row_known[row] || shown.screen.cells[row][col] != after.cells[row][col];
         };
+        int row_end = -1;  // behind the last run on this row
         for (int col = 0; col < mv::SCREEN_COLS;) {
             if (!changed(col)) {
                 ++col;
                 continue;
             }
-            bytes += move_length(row, col);
+            std::size_t gap = SIZE_MAX;
+            if (row_end >= 0) {
+                gap = 0;
+                for (int c = row_end; c < col; ++c) gap += glyph_length(after.cells[row][c].ch);
+            }
+            bytes += std::min(gap, move_length(row, col));
             while (col < mv::SCREEN_COLS && changed(col)) {
                 const mv::ScreenCell cell = after.cells[row][col];
                 int stretch = 1;
@@ -92,6 +100,7 @@ std::size_t changes_minimum(const Shown& shown, const mv::Screen& after, bool er
             }
             end_row = row;
             end_col = col;
+            row_end = col;
         }
     }
     if (end_row < 0) return 0;
@@ -228,6 +237,36 @@ std::vector<Figures> measure(const std::vector<bench::Update>& updates) {
     return figures;
 }
 
+// The figures of updates of one name averaged, in the order the names first come.
+std::vector<Figures> averaged(const std::vector<Figures>& figures) {
+    std::vector<Figures> means;
+    std::vector<int> counts;
+    for (const Figures& f : figures) {
+        auto same =
+            std::find_if(means.begin(), means.end(), [&f](const Figures& m) { return m.name == f.name; });
+        if (same == means.end()) {
+            means.push_back({f.name, {0, 0}, {0, 0}, 0.0});
+            counts.push_back(0);
+            same = means.end() - 1;
+        }
+        for (int erase = 0; erase < 2; ++erase) {
+            same->bytes[erase] += f.bytes[erase];
+            same->minimum[erase] += f.minimum[erase];
+        }
+        same->microseconds += f.microseconds;
+        ++counts[static_cast<std::size_t>(same - means.begin())];
+    }
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        const auto n = static_cast<std::size_t>(counts[i]);
+        for (int erase = 0; erase < 2; ++erase) {
+            means[i].bytes[erase] = (means[i].bytes[erase] + n / 2) / n;
+            means[i].minimum[erase] = (means[i].minimum[erase] + n / 2) / n;
+        }
+        means[i].microseconds /= static_cast<double>(n);
+    }
+    return means;
+}
+
 int write_list(const char* path) {
     std::ofstream file(path, std::ios::binary);
     for (const std::string& line : bench::list_lines()) {
@@ -253,7 +292,9 @@ int main(int argc, char** argv) {
         std::fputs("usage: render_bench [--tsv | --bytes | --list FILE]\n", stderr);
         return 2;
     }
-    const std::vector<Figures> figures = measure(bench::record_updates());
+    const std::vector<Figures> all = measure(bench::record_updates());
+    // The tab-separated form keeps every update; bench/figures.py averages them with the others.
+    const std::vector<Figures> figures = tsv ? all : averaged(all);
     if (!tsv) {
         std::printf("%-36s %18s %18s %8s\n", "", "erasing terminals", "blanks only", "CPU");
         std::printf("%-36s %6s %6s %4s %6s %6s %4s %8s\n", "update", "bytes", "min", "x", "bytes", "min", "x",

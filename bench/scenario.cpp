@@ -20,6 +20,7 @@ namespace {
 
 constexpr int TABLE_PARTICIPANTS = 40;
 constexpr int LIST_PARTICIPANTS = 60;
+constexpr int VIEWER_LINE_STEPS = 24;
 
 const char* const SURNAMES[] = {
     "Müller"_cp, "Schmidt", "Schneider",   "Fischer",    "Weber",   "Meyer"_cp,   "Wagner",
@@ -241,15 +242,21 @@ std::vector<Update> record_updates() {
     mv::main_menu();
 
     const std::vector<std::string> lines = list_lines();
-    recorder.begin("");
+    recorder.begin("Viewer first page");
     draw_page(lines, 0);
     mv::flush_screen();
-    recorder.begin("Viewer one line on");
-    mv::scroll_up(0, 0, mv::SCREEN_ROWS - 1, mv::SCREEN_COLS - 1, 1);
-    put_line(mv::SCREEN_ROWS - 1, lines[mv::SCREEN_ROWS]);
-    mv::flush_screen();
+    // A participant takes three lines of the list: over a number of them every kind of line
+    // comes in alike.
+    std::size_t top = 0;
+    for (int i = 0; i < VIEWER_LINE_STEPS; ++i) {
+        recorder.begin("Viewer one line on");
+        mv::scroll_up(0, 0, mv::SCREEN_ROWS - 1, mv::SCREEN_COLS - 1, 1);
+        ++top;
+        put_line(mv::SCREEN_ROWS - 1, lines[top + mv::SCREEN_ROWS - 1]);
+        mv::flush_screen();
+    }
     recorder.begin("Viewer page on");
-    draw_page(lines, mv::SCREEN_ROWS + 1);
+    draw_page(lines, top + mv::SCREEN_ROWS);
     mv::flush_screen();
     mv::set_backend(nullptr);
     return recorder.take();

@@ -29,7 +29,8 @@ struct Update {
 };
 
 // From the start of the program to the viewer's page change. The first update is the first
-// frame of the main menu.
+// frame of the main menu. Updates of the same name are alike and meant to be averaged: the
+// viewer goes on by one line 24 times.
 std::vector<Update> record_updates();
 
 // The list the viewer shows, one code page 437 line a string: a result list of 60 participants,

@@ -20,6 +20,9 @@ constexpr int UNKNOWN_COL = -1;
 // Rewriting more unchanged cells than this never beats a cursor move (at most 8 bytes).
 constexpr int LONGEST_REWRITE = 10;
 
+// Runs of changed cells a row apart by no more unchanged cells than this go out as one chain.
+constexpr int LONGEST_GAP_IN_CHAIN = 2;
+
 // Beyond this many chains of changed cells they are drawn in screen order: choosing the order
 // costs time in the square of their number.
 constexpr std::size_t MAX_ORDERED_CHAINS = 64;
@@ -90,10 +93,17 @@ std::string erase_characters(int count) {
 std::size_t erase_characters_length(int count) { return count == 1 ? 3 : 3 + digits(count); }
 
 // The ways of moving the cursor, the shortest of which serves.
+// Line feeds take the cursor down as far as this, where that is shorter: no scroll region is
+// set outside a scroll, so they never scroll, and they keep the column.
+constexpr int MOST_LINE_FEEDS = 4;
+
+// The ways of moving the cursor, the shortest of which serves: an absolute move, or line feeds
+// down followed by a move along the row.
 enum class MoveKind { NONE, ABSOLUTE, RETURN, COLUMN, RIGHT, LEFT, BACKSPACES };
 
 struct Move {
     MoveKind kind;
+    int down;  // line feeds first
     std::size_t length;
 };
 
@@ -102,17 +112,15 @@ std::size_t absolute_move_length(int row, int col) {
     return col == 0 ? 3 + digits(row + 1) : 4 + digits(row + 1) + digits(col + 1);
 }
 
-// The shortest move from (from_row, from_col) to (row, col); an unknown start allows only the
-// absolute move.
-Move shortest_move(int from_row, int from_col, int row, int col) {
-    if (from_row == row && from_col == col) return {MoveKind::NONE, 0};
-    Move best{MoveKind::ABSOLUTE, absolute_move_length(row, col)};
-    if (from_row != row || from_col < 0) return best;
+// Along the row from from_col (UNKNOWN_COL when not known) to col.
+Move along_row(int from_col, int col) {
+    if (from_col == col) return {MoveKind::NONE, 0, 0};
+    if (col == 0) return {MoveKind::RETURN, 0, 1};
+    Move best{MoveKind::COLUMN, 0, 3 + digits(col + 1)};
+    if (from_col < 0) return best;
     auto consider = [&best](MoveKind kind, std::size_t length) {
-        if (length < best.length) best = {kind, length};
+        if (length < best.length) best = {kind, 0, length};
     };
-    if (col == 0) consider(MoveKind::RETURN, 1);
-    consider(MoveKind::COLUMN, 3 + digits(col + 1));
     if (col > from_col) {
         int n = col - from_col;
         consider(MoveKind::RIGHT, n == 1 ? 3 : 3 + digits(n));
@@ -124,7 +132,21 @@ Move shortest_move(int from_row, int from_col, int row, int col) {
     return best;
 }
 
+// The shortest move from (from_row, from_col) to (row, col); an unknown row allows only the
+// absolute move, an unknown column no move relative to it.
+Move shortest_move(int from_row, int from_col, int row, int col) {
+    if (from_row == row && from_col == col) return {MoveKind::NONE, 0, 0};
+    Move best{MoveKind::ABSOLUTE, 0, absolute_move_length(row, col)};
+    const int down = row - from_row;
+    if (from_row < 0 || down < 0 || down > MOST_LINE_FEEDS) return best;
+    Move along = along_row(from_col, col);
+    along.down = down;
+    along.length += static_cast<std::size_t>(down);
+    return along.length < best.length ? along : best;
+}
+
 void append_move(int from_col, int row, int col, Move move, std::string& out) {
+    out.append(static_cast<std::size_t>(move.down), '\n');
     switch (move.kind) {
         case MoveKind::NONE:
             break;
@@ -157,7 +179,7 @@ void append_move(int from_col, int row, int col, Move move, std::string& out) {
 }
 
 void append_absolute_move(int row, int col, std::string& out) {
-    append_move(UNKNOWN_COL, row, col, {MoveKind::ABSOLUTE, 0}, out);
+    append_move(UNKNOWN_COL, row, col, {MoveKind::ABSOLUTE, 0, 0}, out);
 }
 
 // The attribute of most blanks on the screen, attr_normal where none has more: the colour to
@@ -267,8 +289,9 @@ void FrameRenderer::write_cell(int row, int col, ScreenCell cell, std::string& o
     know(row, col, cell);
     m_row = row;
     m_col = col + 1;
-    // With autowrap off the cursor stays on the last column; a wide glyph may have moved it on.
-    if (m_col >= SCREEN_COLS || may_be_wide(cell.ch)) m_row = m_col = UNKNOWN;
+    // With autowrap off the cursor stays in the row, on the last column; a wide glyph may have
+    // moved it on by two.
+    if (m_col >= SCREEN_COLS || may_be_wide(cell.ch)) m_col = UNKNOWN;
 }
 
 void FrameRenderer::move_to(int row, int col, std::string& out) {
@@ -467,12 +490,12 @@ void FrameRenderer::draw_run(const Screen& screen, const Run& run, std::string& 
     }
 }
 
-// The chains in the order that saves attribute changes and moves: next the one that costs the
-// least to start from where the one before ended (its first attribute already set, a short move
-// on the same row), the earlier one on a tie. The chain numbered last, if any, comes last. cost
-// gets what the order spends on attribute changes into the chains and on moves, up to the
-// text cursor (row, col).
-std::vector<std::size_t> FrameRenderer::chain_order(const std::vector<Run>& runs,
+// The chains in the order that saves attribute changes: next the first one on the screen that
+// starts in the attribute the one before ended in, or else the first that needs the shortest
+// change. In screen order the moves between them stay short (line feeds, moves along the row).
+// The chain numbered last, if any, comes last. cost gets what the order spends on attribute
+// changes into the chains and on moves, up to the text cursor (cursor_row, cursor_col).
+std::vector<std::size_t> FrameRenderer::chain_order(const Screen& screen, const std::vector<Run>& runs,
                                                     const std::vector<std::size_t>& chains, std::size_t last,
                                                     int cursor_row, int cursor_col, std::size_t& cost) const {
     const std::size_t count = chains.size() - 1;
@@ -490,14 +513,10 @@ std::vector<std::size_t> FrameRenderer::chain_order(const std::vector<Run>& runs
         } else if (count > MAX_ORDERED_CHAINS) {
             next = step < last ? step : step + 1;
         } else {
-            long best_cost = std::numeric_limits<long>::max();
-            for (std::size_t c = 0; c < count; ++c) {
+            std::size_t best_cost = std::numeric_limits<std::size_t>::max();
+            for (std::size_t c = 0; c < count && best_cost > 0; ++c) {
                 if (done[c] || c == last) continue;
-                const Run& first = runs[chains[c]];
-                // Every chain is reached by an absolute move at worst; only what beats it counts.
-                long start = static_cast<long>(attr_change_length(attr, first.attr)) +
-                             static_cast<long>(shortest_move(row, col, first.row, first.start).length) -
-                             static_cast<long>(absolute_move_length(first.row, first.start));
+                const std::size_t start = attr_change_length(attr, runs[chains[c]].attr);
                 if (start < best_cost) {
                     best_cost = start;
                     next = c;
@@ -505,11 +524,11 @@ std::vector<std::size_t> FrameRenderer::chain_order(const std::vector<Run>& runs
             }
         }
         const Run& first = runs[chains[next]];
-        cost += attr_change_length(attr, first.attr) + shortest_move(row, col, first.row, first.start).length;
+        cost += approach(screen, row, col, attr, first.row, first.start).cost;
         done[next] = true;
         order.push_back(next);
         const Run& end = runs[chains[next + 1] - 1];
-        row = end.end < SCREEN_COLS ? end.row : UNKNOWN;
+        row = end.row;
         col = end.end < SCREEN_COLS ? end.end : UNKNOWN;
         attr = end.attr;
     }
@@ -517,7 +536,7 @@ std::vector<std::size_t> FrameRenderer::chain_order(const std::vector<Run>& runs
     return order;
 }
 
-// Runs that touch on a row go out together, left to right, as one chain. Where the frame would
+// Runs that touch on a row, or nearly, go out together, left to right, as one chain. Where the frame would
 // end in another attribute than the text cursor's cell has, the chain that holds that cell goes
 // last if it ends in that attribute and costs less than the change it saves: the terminal is
 // left in the attribute of the cell the next key most likely changes (a field being typed into).
@@ -532,7 +551,8 @@ void FrameRenderer::draw(const Screen& screen, std::string& out) {
                 ++col;
                 continue;
             }
-            if (runs.empty() || runs.back().row != row || runs.back().end != col)
+            // A gap of a cell or two is written again on the way rather than left for a move.
+            if (runs.empty() || runs.back().row != row || col - runs.back().end > LONGEST_GAP_IN_CHAIN)
                 chains.push_back(runs.size());
             const int attr = screen.cells[row][col].attr;
             const int start = col;
@@ -548,7 +568,8 @@ void FrameRenderer::draw(const Screen& screen, std::string& out) {
     const int cursor_attr = screen.cells[cursor_row][cursor_col].attr;
 
     std::size_t cost = 0;
-    std::vector<std::size_t> order = chain_order(runs, chains, chain_count, cursor_row, cursor_col, cost);
+    std::vector<std::size_t> order =
+        chain_order(screen, runs, chains, chain_count, cursor_row, cursor_col, cost);
     auto final_attr = [&](std::size_t c) { return runs[chains[c + 1] - 1].attr; };
     if (!order.empty() && final_attr(order.back()) != cursor_attr) {
         for (std::size_t c = 0; c < chain_count; ++c) {
@@ -558,7 +579,7 @@ void FrameRenderer::draw(const Screen& screen, std::string& out) {
                 continue;
             std::size_t cost_last = 0;
             std::vector<std::size_t> cursor_last =
-                chain_order(runs, chains, c, cursor_row, cursor_col, cost_last);
+                chain_order(screen, runs, chains, c, cursor_row, cursor_col, cost_last);
             if (final_attr(c) == cursor_attr &&
                 cost_last < cost + attr_change_length(final_attr(order.back()), cursor_attr))
                 order = std::move(cursor_last);
@@ -602,8 +623,12 @@ void FrameRenderer::scroll(int top, int bottom, int lines, std::string& out) {
     // the terminal as well.
     if (m_erase) set_attr(attr_normal, out);
     const bool whole_screen = top == 0 && bottom == SCREEN_ROWS - 1;
-    // The whole screen is the scroll region already.
-    if (!whole_screen) out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+    // The whole screen is the scroll region already. Setting a region homes the cursor.
+    if (!whole_screen) {
+        out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+        m_row = 0;
+        m_col = 0;
+    }
     if (lines > 0) {
         // A line feed on the bottom margin scrolls the region up.
         move_to(bottom, 0, out);

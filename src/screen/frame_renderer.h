@@ -79,9 +79,9 @@ private:
     void start_frame(const Screen& screen, std::string& out);
     void clear(int attr, std::string& out);
     void draw(const Screen& screen, std::string& out);
-    std::vector<std::size_t> chain_order(const std::vector<Run>& runs, const std::vector<std::size_t>& chains,
-                                         std::size_t last, int cursor_row, int cursor_col,
-                                         std::size_t& cost) const;
+    std::vector<std::size_t> chain_order(const Screen& screen, const std::vector<Run>& runs,
+                                         const std::vector<std::size_t>& chains, std::size_t last,
+                                         int cursor_row, int cursor_col, std::size_t& cost) const;
     void draw_run(const Screen& screen, const Run& run, std::string& out);
     bool erase_blanks(const Screen& screen, int row, int col, std::string& out);
     void erase_below(const Screen& screen, std::string& out);

@@ -107,7 +107,8 @@ TEST_F(RendererTest, RewritesShortGapsInsteadOfMoving) {
 }
 
 // On the row it is on, the cursor takes the shortest of a carriage return, a column move, a
-// relative move right or left and backspaces; on another row the absolute move.
+// relative move right or left and backspaces; a few rows down the same after line feeds, when
+// that beats the absolute move.
 TEST_F(RendererTest, CursorTakesTheShortestMoveToTheTextCursor) {
     struct Case {
         int x_col;  // the changed cell, written on row 3
@@ -116,9 +117,21 @@ TEST_F(RendererTest, CursorTakesTheShortestMoveToTheTextCursor) {
         const char* move;
     };
     const Case cases[] = {
-        {10, 3, 0, "\r"},          {10, 3, 12, "\x1b[C"},  {10, 3, 20, "\x1b[9C"}, {10, 3, 9, "\b\b"},
-        {10, 3, 8, "\b\b\b"},      {74, 3, 70, "\x1b[5D"}, {10, 3, 6, "\x1b[7G"},  {10, 3, 50, "\x1b[51G"},
-        {10, 7, 11, "\x1b[8;12H"}, {10, 3, 11, ""},
+        {10, 3, 0, "\r"},
+        {10, 3, 12, "\x1b[C"},
+        {10, 3, 20, "\x1b[9C"},
+        {10, 3, 9, "\b\b"},
+        {10, 3, 8, "\b\b\b"},
+        {74, 3, 70, "\x1b[5D"},
+        {10, 3, 6, "\x1b[7G"},
+        {10, 3, 50, "\x1b[51G"},
+        {10, 3, 11, ""},
+        // Down a few rows by line feeds, which keep the column; further by the absolute move.
+        {10, 7, 11, "\n\n\n\n"},
+        {10, 4, 0, "\n\r"},
+        {10, 4, 2, "\n\x1b[3G"},
+        {10, 8, 11, "\x1b[9;12H"},
+        {10, 2, 11, "\x1b[3;12H"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
@@ -215,7 +228,8 @@ TEST(FrameRendererFull, WhereTheTerminalErasesInColourTheFirstFrameClearsInTheCo
     }
 }
 
-// Row 3 goes from one text to another, the rest of it blank; the cursor waits at the top left.
+// Row 3 goes from one text to another, the rest of it blank; the cursor waits at the top left
+// (three line feeds take it down to row 3).
 // A terminal that erases in colour gets an erase where it is shorter than the blanks, counting
 // the way on to the next change; the others get blanks.
 TEST(FrameRendererBlanks, ErasesARunOfBlanksWhereThatIsShorter) {
@@ -227,24 +241,24 @@ TEST(FrameRendererBlanks, ErasesARunOfBlanksWhereThatIsShorter) {
     };
     const Case cases[] = {
         // To the end of the row.
-        {"Mustermann", "", "\x1b[4H\x1b[K\x1b[H", "\x1b[4H          \x1b[H"},
+        {"Mustermann", "", "\n\n\n\x1b[K\x1b[H", "\n\n\n          \x1b[H"},
         // Three blanks are no longer than the erase.
-        {"abc", "", "\x1b[4H   \x1b[H", "\x1b[4H   \x1b[H"},
+        {"abc", "", "\n\n\n   \x1b[H", "\n\n\n   \x1b[H"},
         // A count of blanks, the text behind them unchanged.
-        {"Mustermann Hans", "           Hans", "\x1b[4H\x1b[10X\x1b[H", "\x1b[4H          \x1b[H"},
+        {"Mustermann Hans", "           Hans", "\n\n\n\x1b[10X\x1b[H", "\n\n\n          \x1b[H"},
         // Six blanks and a move on to the x cost more than writing them.
-        {"abcdefgh", "      xy", "\x1b[4H      xy\x1b[H", "\x1b[4H      xy\x1b[H"},
+        {"abcdefgh", "      xy", "\n\n\n      xy\x1b[H", "\n\n\n      xy\x1b[H"},
         // Twelve do not: from the start of the row up to the cursor on the last of them, then
         // that blank again to get on.
-        {"abcdefghijklmn", "            xy", "\x1b[4;12H\x1b[1K xy\x1b[H", "\x1b[4H            xy\x1b[H"},
+        {"abcdefghijklmn", "            xy", "\x1b[4;12H\x1b[1K xy\x1b[H", "\n\n\n            xy\x1b[H"},
         // Twelve within the row: a count, and a move on.
         {"abcdefghijklmnop", "ab            xy", "\x1b[4;3H\x1b[12X\x1b[15Gxy\x1b[H",
          "\x1b[4;3H            xy\x1b[H"},
         // The erase starts at the cursor behind "xy": the blanks before the change are blanks
         // already.
-        {"ab    cdefgh", "xy", "\x1b[4Hxy\x1b[K\x1b[H", "\x1b[4Hxy          \x1b[H"},
+        {"ab    cdefgh", "xy", "\n\n\nxy\x1b[K\x1b[H", "\n\n\nxy          \x1b[H"},
         // Not past the c that stays: the way to the change is by writing "c" and blanks again.
-        {"abc   defghi", "xyc", "\x1b[4Hxyc   \x1b[K\x1b[H", "\x1b[4Hxyc         \x1b[H"},
+        {"abc   defghi", "xyc", "\n\n\nxyc   \x1b[K\x1b[H", "\n\n\nxyc         \x1b[H"},
     };
     for (bool erasing : {true, false}) {
         for (const Case& c : cases) {
@@ -268,10 +282,10 @@ TEST_F(ErasingRendererTest, ErasedCellsTakeTheAttributeInForce) {
     put_text(screen, 3, 0, "Mustermann", 0x07);
     std::string ignored = render();
     std::fill(std::begin(screen.cells[3]), std::end(screen.cells[3]), ScreenCell{' ', 0x70});
-    EXPECT_EQ(render(), "\x1b[4H\x1b[30;47m\x1b[K\x1b[H");
+    EXPECT_EQ(render(), "\n\n\n\x1b[30;47m\x1b[K\x1b[H");
     // The row is known grey now: blue blanks must go out again, and nothing when it stays.
     std::fill(std::begin(screen.cells[3]), std::end(screen.cells[3]), ScreenCell{' ', 0x17});
-    EXPECT_EQ(render(), "\x1b[4H\x1b[37;44m\x1b[K\x1b[H");
+    EXPECT_EQ(render(), "\n\n\n\x1b[37;44m\x1b[K\x1b[H");
     EXPECT_EQ(render(), "");
 }
 
@@ -294,11 +308,11 @@ TEST_F(ErasingRendererTest, ClearsTheScreenWhenDrawingOnACleanOneIsShorter) {
     EXPECT_EQ(render(), "\x1b[2J\x1b[13;31HHallo\x1b[H");
 
     // Every cell another letter: clearing first would only add to it. Row 0 starts where the
-    // cursor is; every other row costs its move ("ESC[2H" to "ESC[25H").
+    // cursor is; every other row costs a line feed and a carriage return, the way home three.
     for (auto& row : screen.cells) std::fill(std::begin(row), std::end(row), ScreenCell{'y', 0x07});
     std::string out = render();
     EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
-    EXPECT_EQ(out.size(), 2000u + 8 * 4 + 16 * 5 + 3);
+    EXPECT_EQ(out.size(), 2000u + 24 * 2 + 3);
 }
 
 // The terminal's rows move with the screen's; the rows uncovered are erased where the terminal
@@ -310,17 +324,21 @@ TEST(FrameRendererScroll, ScrollsTheTerminalAndWritesOnlyWhatTheRowsUncoveredNee
         int bottom;
         int lines;
         bool last_in_inverse;  // the frame before ended in 0x70
+        int cursor_row;        // the cursor on column 0 of this row, before and after
         const char* scroll;
         std::string render;
     };
     const std::string row = std::string(80, ' ') + "\x1b[H";
     const Case cases[] = {
-        {true, 0, 24, 1, false, "\x1b[25H\n\x1b[K", "\x1b[H"},
-        {true, 0, 24, 1, true, "\x1b[37;40m\x1b[25H\n\x1b[K", "\x1b[H"},
-        {false, 0, 24, 1, false, "\x1b[25H\n", row},
-        {true, 0, 24, -1, false, "\x1bM\x1b[K", ""},
-        {true, 5, 20, 2, false, "\x1b[6;21r\x1b[21H\n\n\x1b[K\x1b[20H\x1b[K\x1b[r", ""},
-        {false, 5, 20, -1, false, "\x1b[6;21r\x1b[6H\x1bM\x1b[r", "\x1b[6H" + row},
+        {true, 0, 24, 1, false, 0, "\x1b[25H\n\x1b[K", "\x1b[H"},
+        {true, 0, 24, 1, true, 0, "\x1b[37;40m\x1b[25H\n\x1b[K", "\x1b[H"},
+        {true, 0, 24, 1, false, 24, "\n\x1b[K", ""},
+        {false, 0, 24, 1, false, 0, "\x1b[25H\n", row},
+        {true, 0, 24, -1, false, 0, "\x1bM\x1b[K", ""},
+        {true, 5, 20, 2, false, 0, "\x1b[6;21r\x1b[21H\n\n\x1b[K\x1b[20H\x1b[K\x1b[r", ""},
+        // Setting the region took the cursor home from row 20.
+        {true, 5, 20, 1, false, 20, "\x1b[6;21r\x1b[21H\n\x1b[K\x1b[r", "\x1b[21H"},
+        {false, 5, 20, -1, false, 0, "\x1b[6;21r\x1b[6H\x1bM\x1b[r", "\x1b[6H" + row},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.erasing ? "erasing " : "blanks ") + std::to_string(c.top) + ".." +
@@ -329,6 +347,7 @@ TEST(FrameRendererScroll, ScrollsTheTerminalAndWritesOnlyWhatTheRowsUncoveredNee
         put_text(screen, 3, 0, "oben", 0x07);
         put_text(screen, 24, 0, "unten", 0x07);
         if (c.last_in_inverse) put_text(screen, 10, 79, "z", 0x70);
+        screen.cursor_row = c.cursor_row;
         FrameRenderer renderer;
         renderer.set_erases_in_colour(c.erasing);
         std::string ignored;

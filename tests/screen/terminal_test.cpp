@@ -151,7 +151,7 @@ TEST_F(TerminalOnPty, FlushSendsOnlyChangesAndRingsTheBell) {
     screen.cells[1][2].ch = 'm';
     terminal.bell();
     terminal.flush(screen);
-    EXPECT_EQ(sent(), "\x1b[2;3Hm\x1b[H\a");
+    EXPECT_EQ(sent(), "\n\x1b[3Gm\x1b[H\a");
 }
 
 // The environment at the start decides: xterm clears the first frame in the colour of its
@@ -163,7 +163,7 @@ TEST_F(TerminalOnPty, OpenTellsFromTheEnvironmentWhetherTheTerminalErasesInColou
         const char* frame_start;
     };
     const Case cases[] = {
-        {"xterm-256color", nullptr, "\x1b[H\x1b[0;37;40m\x1b[2J\x1b[2;3HMalvetrin"},
+        {"xterm-256color", nullptr, "\x1b[H\x1b[0;37;40m\x1b[2J\n\x1b[3GMalvetrin"},
         {"screen", "4712.pts-0.rechner", "\x1b[0m\x1b[H\x1b[2J\x1b[37;40m"},
     };
     const std::string saved_term = std::getenv("TERM") != nullptr ? std::getenv("TERM") : "";
