@@ -64,20 +64,6 @@ std::string drain(int master) {
     return bytes;
 }
 
-void print_escaped(const std::string& bytes) {
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0x1b) {
-            std::fputs("\\e", stdout);
-        } else if (byte < 0x20) {
-            std::printf("\\x%02x", byte);
-        } else {
-            std::putchar(byte);
-        }
-    }
-    std::putchar('\n');
-}
-
 void draw(const mv::Screen& screen) {
     for (int row = 0; row < mv::SCREEN_ROWS; ++row) {
         for (int col = 0; col < mv::SCREEN_COLS; ++col) {
@@ -148,8 +134,7 @@ int main(int argc, char** argv) {
         }
         const std::string bytes = drain(master);
         if (print_bytes) {
-            std::printf("%s (%zu bytes)\n", update.name.empty() ? "-" : update.name.c_str(), bytes.size());
-            print_escaped(bytes);
+            bench::print_bytes(update, bytes);
         } else if (!update.name.empty()) {
             std::printf("%s\t%zu\n", update.name.c_str(), bytes.size());
         }

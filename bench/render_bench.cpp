@@ -180,19 +180,7 @@ int print_bytes() {
     mv::FrameRenderer renderer;
     renderer.set_erases_in_colour(true);
     for (const bench::Update& update : bench::record_updates()) {
-        const std::string out = replay(renderer, update);
-        std::printf("%s (%zu bytes)\n", update.name.empty() ? "-" : update.name.c_str(), out.size());
-        for (char c : out) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte == 0x1b) {
-                std::fputs("\\e", stdout);
-            } else if (byte < 0x20) {
-                std::printf("\\x%02x", byte);
-            } else {
-                std::putchar(byte);
-            }
-        }
-        std::putchar('\n');
+        bench::print_bytes(update, replay(renderer, update));
     }
     return 0;
 }

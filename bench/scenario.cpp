@@ -198,6 +198,21 @@ std::vector<std::string> list_lines() {
     return lines;
 }
 
+void print_bytes(const Update& update, const std::string& bytes) {
+    std::printf("%s (%zu bytes)\n", update.name.empty() ? "-" : update.name.c_str(), bytes.size());
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0x1b) {
+            std::fputs("\\e", stdout);
+        } else if (byte < 0x20) {
+            std::printf("\\x%02x", byte);
+        } else {
+            std::putchar(byte);
+        }
+    }
+    std::putchar('\n');
+}
+
 mv::Screen scrolled(const mv::Screen& screen, int top, int bottom, int lines) {
     mv::Screen result = screen;
     const int count = std::abs(lines);

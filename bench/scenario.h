@@ -37,6 +37,10 @@ std::vector<Update> record_updates();
 // three lines each, as the program's result list lays it out.
 std::vector<std::string> list_lines();
 
+// Prints the update's name, the number of bytes sent for it and the bytes, ESC as \e and the
+// other control bytes as \xNN.
+void print_bytes(const Update& update, const std::string& bytes);
+
 // The screen as the terminal shows it after a scroll of whole rows (lines > 0 up, < 0 down): the
 // rows uncovered blank in attr_normal.
 mv::Screen scrolled(const mv::Screen& screen, int top, int bottom, int lines);

@@ -20,7 +20,8 @@ constexpr int UNKNOWN_COL = -1;
 // Rewriting more unchanged cells than this never beats a cursor move (at most 8 bytes).
 constexpr int LONGEST_REWRITE = 10;
 
-// Runs of changed cells a row apart by no more unchanged cells than this go out as one chain.
+// Runs of changed cells on a row with no more unchanged cells between than this go out as one
+// chain.
 constexpr int LONGEST_GAP_IN_CHAIN = 2;
 
 // Beyond this many chains of changed cells they are drawn in screen order: choosing the order
