@@ -537,10 +537,11 @@ std::vector<std::size_t> FrameRenderer::chain_order(const Screen& screen, const 
     return order;
 }
 
-// Runs that touch on a row, or nearly, go out together, left to right, as one chain. Where the frame would
-// end in another attribute than the text cursor's cell has, the chain that holds that cell goes
-// last if it ends in that attribute and costs less than the change it saves: the terminal is
-// left in the attribute of the cell the next key most likely changes (a field being typed into).
+// Runs that touch on a row, or nearly, go out together, left to right, as one chain. Where the
+// frame would end in another attribute than the text cursor's cell has, the chain that holds
+// that cell goes last if it ends in that attribute and costs less than the change it saves: the
+// terminal is left in the attribute of the cell the next key most likely changes (a field being
+// typed into).
 void FrameRenderer::draw(const Screen& screen, std::string& out) {
     if (m_erase) erase_below(screen, out);
     std::vector<Run> runs;

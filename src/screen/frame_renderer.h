@@ -7,9 +7,11 @@
 // tests can count and read the bytes.
 //
 // Where the terminal fills erased cells with the background of the attribute set (xterm, rxvt,
-// the Linux console, tmux), runs of blanks go out as erase sequences: to the end of the line,
-// a count of characters, or the whole screen when redrawing on a cleared screen is shorter.
-// Elsewhere (GNU screen without its bce option, a terminal not known) blanks are written.
+// the Linux console, tmux), runs of blanks go out as erase sequences where they are shorter: to
+// the end of the row, from its start, a count of characters, the blank end of the screen, or
+// the whole screen when drawing on a cleared one is shorter; the rows a scroll brings in are
+// erased as well. Elsewhere (GNU screen without its bce option, a terminal not known) blanks are
+// written.
 //
 // The terminal is expected in the state the backend sets up: autowrap off, no scroll region.
 #pragma once
@@ -35,7 +37,6 @@ public:
 
     // Whether the terminal erases in the colours set (see above). Off until the backend knows.
     void set_erases_in_colour(bool erases) { m_erase = erases; }
-    bool erases_in_colour() const { return m_erase; }
 
     // Forgets what the terminal shows: the next render clears it and draws every cell.
     void invalidate();
