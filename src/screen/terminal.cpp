@@ -152,7 +152,7 @@ std::string restore_sequence(int rows, int cols) {
     return text;
 }
 
-bool set(const char* variable) { return variable != nullptr && variable[0] != '\0'; }
+bool is_set(const char* variable) { return variable != nullptr && variable[0] != '\0'; }
 
 }  // namespace
 
@@ -161,8 +161,8 @@ bool terminal_erases_in_colour(const char* term, const char* tmux, const char* s
     // Only tmux names itself so, and GNU screen with bce on names itself screen-bce: whatever
     // else the environment says, the innermost of them is the one named.
     if (name.starts_with("tmux") || name.find("-bce") != std::string_view::npos) return true;
-    if (set(sty)) return false;
-    if (set(tmux)) return true;
+    if (is_set(sty)) return false;
+    if (is_set(tmux)) return true;
     if (name == "xterm-kitty") return false;  // kitty leaves erasing in colour out on purpose
     constexpr std::string_view erasing[] = {"xterm",   "rxvt",      "linux", "vte",   "gnome",
                                             "konsole", "alacritty", "foot",  "putty", "st-"};
