@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,25 @@ namespace {
 // The attribute state right after "ESC[0m": the terminal's default colours, no blink.
 constexpr int DEFAULT_ATTR = -2;
 
+constexpr int UNKNOWN_COL = -1;
+
 // Rewriting more unchanged cells than this never beats a cursor move (at most 8 bytes).
 constexpr int LONGEST_REWRITE = 10;
+
+// Runs of changed cells on a row with no more unchanged cells between than this go out as one
+// chain.
+constexpr int LONGEST_GAP_IN_CHAIN = 2;
+
+// Beyond this many chains of changed cells they are drawn in screen order: choosing the order
+// costs time in the square of their number.
+constexpr std::size_t MAX_ORDERED_CHAINS = 64;
+
+// From this many changed cells on, drawing on a cleared screen may be the shorter way.
+constexpr int CLEARING_MAY_PAY = 240;
+
+constexpr std::string_view ERASE_LINE = "\x1b[K";
+constexpr std::string_view ERASE_LINE_START = "\x1b[1K";  // up to the cursor, the cursor's cell too
+constexpr std::string_view ERASE_BELOW = "\x1b[J";        // from the cursor to the end of the screen
 
 constexpr std::string_view NOTICE_TEXT =
     "Das Fenster ist zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern.";
@@ -69,28 +87,116 @@ std::size_t glyph_length(std::uint8_t code) {
 // after one of them the renderer does not trust its idea of where the cursor is.
 bool may_be_wide(std::uint8_t code) { return (code > 0 && code < 32) || code == 127; }
 
-std::string absolute_move(int row, int col) {
-    if (row == 0 && col == 0) return "\x1b[H";
-    if (col == 0) return "\x1b[" + std::to_string(row + 1) + "H";
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+std::size_t digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
+
+// "ESC[nX"; a count of 1 is the default and goes without its number.
+std::string erase_characters(int count) {
+    return count == 1 ? "\x1b[X" : "\x1b[" + std::to_string(count) + "X";
+}
+std::size_t erase_characters_length(int count) { return count == 1 ? 3 : 3 + digits(count); }
+
+// The ways of moving the cursor, the shortest of which serves.
+// Line feeds take the cursor down as far as this, where that is shorter: no scroll region is
+// set outside a scroll, so they never scroll, and they keep the column.
+constexpr int MOST_LINE_FEEDS = 4;
+
+// The ways of moving the cursor, the shortest of which serves: an absolute move, or line feeds
+// down followed by a move along the row.
+enum class MoveKind { NONE, ABSOLUTE, RETURN, COLUMN, RIGHT, LEFT, BACKSPACES };
+
+struct Move {
+    MoveKind kind;
+    int down;  // line feeds first
+    std::size_t length;
+};
+
+std::size_t absolute_move_length(int row, int col) {
+    if (row == 0 && col == 0) return 3;
+    return col == 0 ? 3 + digits(row + 1) : 4 + digits(row + 1) + digits(col + 1);
 }
 
-// The shortest sequence that moves the cursor from (from_row, from_col) to (row, col); an
-// unknown start allows only the absolute move.
-std::string shortest_move(int from_row, int from_col, int row, int col) {
-    std::string best = absolute_move(row, col);
-    if (from_row != row || from_col < 0) return best;
-    auto consider = [&best](std::string candidate) {
-        if (candidate.size() < best.size()) best = std::move(candidate);
+// Along the row from from_col (UNKNOWN_COL when not known) to col.
+Move along_row(int from_col, int col) {
+    if (from_col == col) return {MoveKind::NONE, 0, 0};
+    if (col == 0) return {MoveKind::RETURN, 0, 1};
+    Move best{MoveKind::COLUMN, 0, 3 + digits(col + 1)};
+    if (from_col < 0) return best;
+    auto consider = [&best](MoveKind kind, std::size_t length) {
+        if (length < best.length) best = {kind, 0, length};
     };
-    if (col == 0) consider("\r");
-    consider("\x1b[" + std::to_string(col + 1) + "G");
     if (col > from_col) {
         int n = col - from_col;
-        consider(n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C");
-    } else if (col < from_col) {
+        consider(MoveKind::RIGHT, n == 1 ? 3 : 3 + digits(n));
+    } else {
         int n = from_col - col;
-        consider(n <= 3 ? std::string(static_cast<std::size_t>(n), '\b') : "\x1b[" + std::to_string(n) + "D");
+        consider(n <= 3 ? MoveKind::BACKSPACES : MoveKind::LEFT,
+                 n <= 3 ? static_cast<std::size_t>(n) : 3 + digits(n));
+    }
+    return best;
+}
+
+// The shortest move from (from_row, from_col) to (row, col); an unknown row allows only the
+// absolute move, an unknown column no move relative to it.
+Move shortest_move(int from_row, int from_col, int row, int col) {
+    if (from_row == row && from_col == col) return {MoveKind::NONE, 0, 0};
+    Move best{MoveKind::ABSOLUTE, 0, absolute_move_length(row, col)};
+    const int down = row - from_row;
+    if (from_row < 0 || down < 0 || down > MOST_LINE_FEEDS) return best;
+    Move along = along_row(from_col, col);
+    along.down = down;
+    along.length += static_cast<std::size_t>(down);
+    return along.length < best.length ? along : best;
+}
+
+void append_move(int from_col, int row, int col, Move move, std::string& out) {
+    out.append(static_cast<std::size_t>(move.down), '\n');
+    switch (move.kind) {
+        case MoveKind::NONE:
+            break;
+        case MoveKind::ABSOLUTE:
+            if (row == 0 && col == 0) {
+                out += "\x1b[H";
+            } else if (col == 0) {
+                out += "\x1b[" + std::to_string(row + 1) + "H";
+            } else {
+                out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+            }
+            break;
+        case MoveKind::RETURN:
+            out += '\r';
+            break;
+        case MoveKind::COLUMN:
+            out += "\x1b[" + std::to_string(col + 1) + "G";
+            break;
+        case MoveKind::RIGHT:
+            out +=
+                col - from_col == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(col - from_col) + "C";
+            break;
+        case MoveKind::LEFT:
+            out += "\x1b[" + std::to_string(from_col - col) + "D";
+            break;
+        case MoveKind::BACKSPACES:
+            out.append(static_cast<std::size_t>(from_col - col), '\b');
+            break;
+    }
+}
+
+void append_absolute_move(int row, int col, std::string& out) {
+    append_move(UNKNOWN_COL, row, col, {MoveKind::ABSOLUTE, 0, 0}, out);
+}
+
+// The attribute of most blanks on the screen, attr_normal where none has more: the colour to
+// clear the screen with.
+int most_common_blank(const Screen& screen) {
+    int count[256] = {};
+    for (const auto& row : screen.cells) {
+        for (ScreenCell cell : row) {
+            if (cell.ch == ' ') ++count[cell.attr];
+        }
+    }
+    int best = attr_normal;
+    for (int attr = 0; attr < 256; ++attr) {
+        if (count[attr] > count[best]) best = attr;
     }
     return best;
 }
@@ -143,11 +249,36 @@ void FrameRenderer::invalidate() {
     m_attr = UNKNOWN;
     m_row = UNKNOWN;
     m_col = UNKNOWN;
-    for (auto& row : m_known) std::fill(std::begin(row), std::end(row), false);
+    for (int row = 0; row < SCREEN_ROWS; ++row) forget_row(row);
+}
+
+void FrameRenderer::forget_row(int row) {
+    std::fill(std::begin(m_known[row]), std::end(m_known[row]), false);
+    m_unknown[row] = SCREEN_COLS;
+}
+
+void FrameRenderer::know(int row, int col, ScreenCell cell) {
+    m_shown[row][col] = cell;
+    if (m_known[row][col]) return;
+    m_known[row][col] = true;
+    --m_unknown[row];
 }
 
 bool FrameRenderer::changed(const Screen& screen, int row, int col) const {
     return !m_known[row][col] || m_shown[row][col] != screen.cells[row][col];
+}
+
+bool FrameRenderer::row_changed(const Screen& screen, int row) const {
+    return m_unknown[row] > 0 || std::memcmp(m_shown[row], screen.cells[row], sizeof m_shown[row]) != 0;
+}
+
+int FrameRenderer::changed_cells(const Screen& screen) const {
+    int count = 0;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        if (!row_changed(screen, row)) continue;
+        for (int col = 0; col < SCREEN_COLS; ++col) count += changed(screen, row, col) ? 1 : 0;
+    }
+    return count;
 }
 
 void FrameRenderer::set_attr(int attr, std::string& out) {
@@ -158,25 +289,51 @@ void FrameRenderer::set_attr(int attr, std::string& out) {
 void FrameRenderer::write_cell(int row, int col, ScreenCell cell, std::string& out) {
     set_attr(cell.attr, out);
     append_glyph(cell.ch, out);
-    m_shown[row][col] = cell;
-    m_known[row][col] = true;
+    know(row, col, cell);
     m_row = row;
     m_col = col + 1;
-    // With autowrap off the cursor stays on the last column; a wide glyph may have moved it on.
-    if (m_col >= SCREEN_COLS || may_be_wide(cell.ch)) m_row = m_col = UNKNOWN;
+    // With autowrap off the cursor stays in the row, on the last column; a wide glyph may have
+    // moved it on by two.
+    if (m_col >= SCREEN_COLS || may_be_wide(cell.ch)) m_col = UNKNOWN;
 }
 
 void FrameRenderer::move_to(int row, int col, std::string& out) {
-    if (m_row == row && m_col == col) return;
-    out += shortest_move(m_row, m_col, row, col);
+    append_move(m_col, row, col, shortest_move(m_row, m_col, row, col), out);
     m_row = row;
     m_col = col;
 }
 
-std::size_t FrameRenderer::cost_of_rewriting(const Screen& screen, int row, int from, int to,
+// An erase fills the cells with blanks in the attribute set, foreground and blink included,
+// whatever the terminal keeps of them: a blank shows only its background.
+void FrameRenderer::erased(int row, int from, int to) {
+    for (int col = from; col < to; ++col) {
+        know(row, col, ScreenCell{' ', static_cast<std::uint8_t>(m_attr)});
+    }
+}
+
+void FrameRenderer::clear(int attr, std::string& out) {
+    set_attr(attr, out);
+    out += "\x1b[2J";
+    for (int row = 0; row < SCREEN_ROWS; ++row) erased(row, 0, SCREEN_COLS);
+}
+
+void FrameRenderer::start_frame(const Screen& screen, std::string& out) {
+    m_valid = true;
+    m_row = 0;
+    m_col = 0;
+    if (m_erase) {
+        // Blanks in the colour most of them have cost nothing more.
+        out += "\x1b[H";
+        clear(most_common_blank(screen), out);
+        return;
+    }
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    m_attr = DEFAULT_ATTR;
+}
+
+std::size_t FrameRenderer::cost_of_rewriting(const Screen& screen, int row, int from, int to, int state,
                                              int attr) const {
     std::size_t cost = 0;
-    int state = m_attr;
     for (int col = from; col < to; ++col) {
         ScreenCell cell = screen.cells[row][col];
         if (may_be_wide(cell.ch)) return std::numeric_limits<std::size_t>::max();
@@ -186,37 +343,278 @@ std::size_t FrameRenderer::cost_of_rewriting(const Screen& screen, int row, int 
     return cost + attr_change_length(state, attr);
 }
 
+FrameRenderer::Approach FrameRenderer::approach(const Screen& screen, int from_row, int from_col, int state,
+                                                int row, int col) const {
+    int attr = screen.cells[row][col].attr;
+    std::size_t by_move =
+        shortest_move(from_row, from_col, row, col).length + attr_change_length(state, attr);
+    if (from_row == row && from_col >= 0 && from_col < col && col - from_col <= LONGEST_REWRITE) {
+        // The cells in between show what they should, so writing them again changes nothing.
+        std::size_t by_rewriting = cost_of_rewriting(screen, row, from_col, col, state, attr);
+        if (by_rewriting <= by_move) return {true, by_rewriting};
+    }
+    return {false, by_move};
+}
+
 void FrameRenderer::reach(const Screen& screen, int row, int col, std::string& out) {
     if (m_row == row && m_col == col) return;
-    int attr = screen.cells[row][col].attr;
-    if (m_row == row && m_col < col && col - m_col <= LONGEST_REWRITE) {
-        std::size_t by_move = shortest_move(m_row, m_col, row, col).size() + attr_change_length(m_attr, attr);
-        if (cost_of_rewriting(screen, row, m_col, col, attr) <= by_move) {
-            // The cells in between are unchanged, so writing them again shows the same.
-            for (int c = m_col; c < col; ++c) write_cell(row, c, screen.cells[row][c], out);
-            return;
-        }
+    if (approach(screen, m_row, m_col, m_attr, row, col).rewrite) {
+        for (int c = m_col; c < col; ++c) write_cell(row, c, screen.cells[row][c], out);
+        return;
     }
     move_to(row, col, out);
 }
 
-void FrameRenderer::render(const Screen& screen, std::string& out) {
-    if (!m_valid) {
-        out += "\x1b[0m\x1b[H\x1b[2J";
-        m_attr = DEFAULT_ATTR;
-        m_row = 0;
-        m_col = 0;
-        m_valid = true;
+// At a changed blank: erases it and the changed blanks of the same attribute after it, when that
+// is shorter than writing them: to the end of the row where the blanks reach it, from the start
+// of the row where they begin there, or by a count. The erase starts right at the cursor when
+// only blanks like these lie between, which spares the move.
+bool FrameRenderer::erase_blanks(const Screen& screen, int row, int col, std::string& out) {
+    const ScreenCell blank = screen.cells[row][col];
+    if (blank.ch != ' ') return false;
+    int from = col;
+    if (m_row == row && m_col >= 0 && m_col < col) {
+        int c = col;
+        while (c > m_col && screen.cells[row][c - 1] == blank) --c;
+        if (c == m_col) from = c;
     }
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
-        for (int col = 0; col < SCREEN_COLS; ++col) {
-            if (!changed(screen, row, col)) continue;
-            reach(screen, row, col, out);
-            write_cell(row, col, screen.cells[row][col], out);
+    int end = col + 1;
+    while (end < SCREEN_COLS && screen.cells[row][end] == blank) ++end;
+    int last = col;
+    for (int c = col + 1; c < end; ++c) {
+        if (changed(screen, row, c)) last = c;
+    }
+    int next = end;
+    while (next < SCREEN_COLS && !changed(screen, row, next)) ++next;
+    // Erasing leaves the cursor where it is, writing leaves it behind the blanks: the way on to
+    // the next change of the row counts too.
+    auto onward = [&](int from_col) {
+        return next < SCREEN_COLS ? approach(screen, row, from_col, blank.attr, row, next).cost : 0;
+    };
+    const std::size_t to_col = approach(screen, m_row, m_col, m_attr, row, col).cost;
+    const std::size_t start = from == col ? to_col : attr_change_length(m_attr, blank.attr);
+
+    enum class Way { WRITE, TO_END, FROM_START, COUNT };
+    Way way = Way::WRITE;
+    std::size_t least = to_col + static_cast<std::size_t>(last - col + 1) + onward(last + 1);
+    auto consider = [&](Way candidate, std::size_t cost) {
+        if (cost >= least) return;
+        least = cost;
+        way = candidate;
+    };
+    if (end == SCREEN_COLS) {
+        consider(Way::TO_END, start + ERASE_LINE.size());
+    } else {
+        const bool from_row_start = std::all_of(&screen.cells[row][0], &screen.cells[row][col],
+                                                [blank](ScreenCell c) { return c == blank; });
+        if (from_row_start) {
+            consider(Way::FROM_START, approach(screen, m_row, m_col, m_attr, row, last).cost +
+                                          ERASE_LINE_START.size() + onward(last));
+        }
+        consider(Way::COUNT, start + erase_characters_length(last - from + 1) + onward(from));
+    }
+
+    switch (way) {
+        case Way::WRITE:
+            return false;
+        case Way::TO_END:
+            if (from == col) reach(screen, row, col, out);
+            set_attr(blank.attr, out);
+            out += ERASE_LINE;
+            erased(row, from, SCREEN_COLS);
+            break;
+        case Way::FROM_START:
+            reach(screen, row, last, out);
+            set_attr(blank.attr, out);
+            out += ERASE_LINE_START;
+            erased(row, 0, last + 1);
+            break;
+        case Way::COUNT:
+            if (from == col) reach(screen, row, col, out);
+            set_attr(blank.attr, out);
+            out += erase_characters(last - from + 1);
+            erased(row, from, last + 1);
+            break;
+    }
+    return true;
+}
+
+// Where the screen ends in blanks of one attribute and more than one of those rows changed:
+// erases them in one go, from where they begin to the end of the screen.
+void FrameRenderer::erase_below(const Screen& screen, std::string& out) {
+    const ScreenCell blank = screen.cells[SCREEN_ROWS - 1][SCREEN_COLS - 1];
+    if (blank.ch != ' ') return;
+    int changed_rows = 0;
+    for (int r = 0; r < SCREEN_ROWS && changed_rows < 2; ++r) changed_rows += row_changed(screen, r) ? 1 : 0;
+    if (changed_rows < 2) return;
+    ScreenCell blank_row[SCREEN_COLS];
+    std::fill(std::begin(blank_row), std::end(blank_row), blank);
+    // The rows of blanks at the bottom, and the blanks the row above them ends in.
+    int row = SCREEN_ROWS;
+    while (row > 0 && std::memcmp(screen.cells[row - 1], blank_row, sizeof blank_row) == 0) --row;
+    int col = 0;
+    if (row > 0) {
+        int c = SCREEN_COLS;
+        while (c > 0 && screen.cells[row - 1][c - 1] == blank) --c;
+        if (c < SCREEN_COLS) {
+            --row;
+            col = c;
         }
     }
-    move_to(std::clamp(screen.cursor_row, 0, SCREEN_ROWS - 1),
-            std::clamp(screen.cursor_col, 0, SCREEN_COLS - 1), out);
+    // Row by row each changed row would cost a move and an erase (or fewer blanks).
+    std::size_t by_rows = 0;
+    int rows = 0;
+    for (int r = row; r < SCREEN_ROWS; ++r) {
+        if (!row_changed(screen, r)) continue;
+        int changes = 0;
+        for (int c = r == row ? col : 0; c < SCREEN_COLS; ++c) changes += changed(screen, r, c) ? 1 : 0;
+        if (changes == 0) continue;
+        ++rows;
+        by_rows += absolute_move_length(r, 0) +
+                   std::min<std::size_t>(static_cast<std::size_t>(changes), ERASE_LINE.size());
+    }
+    const std::size_t at_once = shortest_move(m_row, m_col, row, col).length +
+                                attr_change_length(m_attr, blank.attr) + ERASE_BELOW.size();
+    if (rows < 2 || at_once >= by_rows) return;
+    move_to(row, col, out);
+    set_attr(blank.attr, out);
+    out += ERASE_BELOW;
+    erased(row, col, SCREEN_COLS);
+    for (int r = row + 1; r < SCREEN_ROWS; ++r) erased(r, 0, SCREEN_COLS);
+}
+
+void FrameRenderer::draw_run(const Screen& screen, const Run& run, std::string& out) {
+    for (int col = run.start; col < run.end; ++col) {
+        // An erase of an earlier run may have done this one's cells.
+        if (!changed(screen, run.row, col)) continue;
+        if (m_erase && erase_blanks(screen, run.row, col, out)) continue;
+        reach(screen, run.row, col, out);
+        write_cell(run.row, col, screen.cells[run.row][col], out);
+    }
+}
+
+// The chains in the order that saves attribute changes: next the first one on the screen that
+// starts in the attribute the one before ended in, or else the first that needs the shortest
+// change. In screen order the moves between them stay short (line feeds, moves along the row).
+// The chain numbered last, if any, comes last. cost gets what the order spends on attribute
+// changes into the chains and on moves, up to the text cursor (cursor_row, cursor_col).
+std::vector<std::size_t> FrameRenderer::chain_order(const Screen& screen, const std::vector<Run>& runs,
+                                                    const std::vector<std::size_t>& chains, std::size_t last,
+                                                    int cursor_row, int cursor_col, std::size_t& cost) const {
+    const std::size_t count = chains.size() - 1;
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    std::vector<bool> done(count, false);
+    int row = m_row;
+    int col = m_col;
+    int attr = m_attr;
+    cost = 0;
+    for (std::size_t step = 0; step < count; ++step) {
+        std::size_t next = count;
+        if (step + 1 == count && last < count) {
+            next = last;
+        } else if (count > MAX_ORDERED_CHAINS) {
+            next = step < last ? step : step + 1;
+        } else {
+            std::size_t best_cost = std::numeric_limits<std::size_t>::max();
+            for (std::size_t c = 0; c < count && best_cost > 0; ++c) {
+                if (done[c] || c == last) continue;
+                const std::size_t start = attr_change_length(attr, runs[chains[c]].attr);
+                if (start < best_cost) {
+                    best_cost = start;
+                    next = c;
+                }
+            }
+        }
+        const Run& first = runs[chains[next]];
+        cost += approach(screen, row, col, attr, first.row, first.start).cost;
+        done[next] = true;
+        order.push_back(next);
+        const Run& end = runs[chains[next + 1] - 1];
+        row = end.row;
+        col = end.end < SCREEN_COLS ? end.end : UNKNOWN;
+        attr = end.attr;
+    }
+    cost += shortest_move(row, col, cursor_row, cursor_col).length;
+    return order;
+}
+
+// Runs that touch on a row, or nearly, go out together, left to right, as one chain. Where the
+// frame would end in another attribute than the text cursor's cell has, the chain that holds
+// that cell goes last if it ends in that attribute and costs less than the change it saves: the
+// terminal is left in the attribute of the cell the next key most likely changes (a field being
+// typed into).
+void FrameRenderer::draw(const Screen& screen, std::string& out) {
+    if (m_erase) erase_below(screen, out);
+    std::vector<Run> runs;
+    std::vector<std::size_t> chains;  // the index of each chain's first run, and the end
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        if (!row_changed(screen, row)) continue;
+        for (int col = 0; col < SCREEN_COLS;) {
+            if (!changed(screen, row, col)) {
+                ++col;
+                continue;
+            }
+            // A gap of a cell or two is written again on the way rather than left for a move.
+            if (runs.empty() || runs.back().row != row || col - runs.back().end > LONGEST_GAP_IN_CHAIN)
+                chains.push_back(runs.size());
+            const int attr = screen.cells[row][col].attr;
+            const int start = col;
+            while (col < SCREEN_COLS && changed(screen, row, col) && screen.cells[row][col].attr == attr)
+                ++col;
+            runs.push_back({row, start, col, attr});
+        }
+    }
+    chains.push_back(runs.size());
+    const std::size_t chain_count = chains.size() - 1;
+    const int cursor_row = std::clamp(screen.cursor_row, 0, SCREEN_ROWS - 1);
+    const int cursor_col = std::clamp(screen.cursor_col, 0, SCREEN_COLS - 1);
+    const int cursor_attr = screen.cells[cursor_row][cursor_col].attr;
+
+    std::size_t cost = 0;
+    std::vector<std::size_t> order =
+        chain_order(screen, runs, chains, chain_count, cursor_row, cursor_col, cost);
+    auto final_attr = [&](std::size_t c) { return runs[chains[c + 1] - 1].attr; };
+    if (!order.empty() && final_attr(order.back()) != cursor_attr) {
+        for (std::size_t c = 0; c < chain_count; ++c) {
+            const Run& first = runs[chains[c]];
+            if (first.row != cursor_row || cursor_col < first.start ||
+                cursor_col >= runs[chains[c + 1] - 1].end)
+                continue;
+            std::size_t cost_last = 0;
+            std::vector<std::size_t> cursor_last =
+                chain_order(screen, runs, chains, c, cursor_row, cursor_col, cost_last);
+            if (final_attr(c) == cursor_attr &&
+                cost_last < cost + attr_change_length(final_attr(order.back()), cursor_attr))
+                order = std::move(cursor_last);
+            break;
+        }
+    }
+    for (std::size_t c : order) {
+        for (std::size_t r = chains[c]; r < chains[c + 1]; ++r) draw_run(screen, runs[r], out);
+    }
+    move_to(cursor_row, cursor_col, out);
+}
+
+void FrameRenderer::render(const Screen& screen, std::string& out) {
+    if (!m_valid) {
+        start_frame(screen, out);
+    } else if (m_erase && changed_cells(screen) >= CLEARING_MAY_PAY) {
+        FrameRenderer on_cleared = *this;
+        std::string by_clearing;
+        on_cleared.clear(most_common_blank(screen), by_clearing);
+        on_cleared.draw(screen, by_clearing);
+        std::string by_changes;
+        draw(screen, by_changes);
+        if (by_clearing.size() < by_changes.size()) {
+            *this = on_cleared;
+            out += by_clearing;
+        } else {
+            out += by_changes;
+        }
+        return;
+    }
+    draw(screen, out);
 }
 
 void FrameRenderer::scroll(int top, int bottom, int lines, std::string& out) {
@@ -225,32 +623,59 @@ void FrameRenderer::scroll(int top, int bottom, int lines, std::string& out) {
     int count = std::abs(lines);
     if (!m_valid || count == 0 || count > bottom - top) return;
 
-    out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+    // The rows uncovered are blank in attr_normal on the screen; erased in it, they are so in
+    // the terminal as well.
+    if (m_erase) set_attr(attr_normal, out);
+    const bool whole_screen = top == 0 && bottom == SCREEN_ROWS - 1;
+    // The whole screen is the scroll region already. Setting a region homes the cursor.
+    if (!whole_screen) {
+        out += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+        m_row = 0;
+        m_col = 0;
+    }
     if (lines > 0) {
         // A line feed on the bottom margin scrolls the region up.
-        out += absolute_move(bottom, 0);
+        move_to(bottom, 0, out);
         out.append(static_cast<std::size_t>(count), '\n');
     } else {
-        out += absolute_move(top, 0);
+        move_to(top, 0, out);
         for (int i = 0; i < count; ++i) out += "\x1bM";
     }
-    // Resetting the region homes the cursor.
-    out += "\x1b[r";
-    m_row = 0;
-    m_col = 0;
+    if (m_erase) {
+        // Terminals differ in the colour of the rows a scroll brings in (the current background,
+        // or their own); an erase makes it the background set.
+        for (int i = 0; i < count; ++i) {
+            const int row = lines > 0 ? bottom - i : top + i;
+            move_to(row, 0, out);
+            out += ERASE_LINE;
+        }
+    }
+    if (!whole_screen) {
+        // Resetting the region homes the cursor.
+        out += "\x1b[r";
+        m_row = 0;
+        m_col = 0;
+    }
 
     auto shift = [this](int to, int from) {
         std::copy(std::begin(m_shown[from]), std::end(m_shown[from]), std::begin(m_shown[to]));
         std::copy(std::begin(m_known[from]), std::end(m_known[from]), std::begin(m_known[to]));
+        m_unknown[to] = m_unknown[from];
     };
-    // The rows uncovered hold whatever the terminal filled them with.
-    auto forget = [this](int row) { std::fill(std::begin(m_known[row]), std::end(m_known[row]), false); };
+    auto uncovered = [this](int row) {
+        if (m_erase) {
+            erased(row, 0, SCREEN_COLS);
+        } else {
+            // They hold whatever the terminal filled them with.
+            forget_row(row);
+        }
+    };
     if (lines > 0) {
         for (int row = top; row + count <= bottom; ++row) shift(row, row + count);
-        for (int row = bottom - count + 1; row <= bottom; ++row) forget(row);
+        for (int row = bottom - count + 1; row <= bottom; ++row) uncovered(row);
     } else {
         for (int row = bottom; row - count >= top; --row) shift(row, row - count);
-        for (int row = top; row < top + count; ++row) forget(row);
+        for (int row = top; row < top + count; ++row) uncovered(row);
     }
 }
 
@@ -268,7 +693,7 @@ void FrameRenderer::render_notice(int rows, int cols, std::string& out) {
     int row = 0;
     for (const std::string& line : lines) {
         if (row >= rows) break;
-        out += absolute_move(row++, 0);
+        append_absolute_move(row++, 0, out);
         out += line;
     }
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <string_view>
 
 namespace mv {
 namespace {
@@ -188,7 +189,25 @@ std::string restore_sequence(int rows, int cols) {
     return text;
 }
 
+bool is_set(const char* variable) { return variable != nullptr && variable[0] != '\0'; }
+
 }  // namespace
+
+bool terminal_erases_in_colour(const char* term, const char* tmux, const char* sty) {
+    const std::string_view name = term != nullptr ? term : "";
+    // Only tmux names itself so, and GNU screen with bce on names itself screen-bce: whatever
+    // else the environment says, the innermost of them is the one named.
+    if (name.starts_with("tmux") || name.find("-bce") != std::string_view::npos) return true;
+    if (is_set(sty)) return false;
+    if (is_set(tmux)) return true;
+    if (name == "xterm-kitty") return false;  // kitty leaves erasing in colour out on purpose
+    constexpr std::string_view erasing[] = {"xterm",   "rxvt",      "linux", "vte",   "gnome",
+                                            "konsole", "alacritty", "foot",  "putty", "st-"};
+    for (std::string_view prefix : erasing) {
+        if (name.starts_with(prefix)) return true;
+    }
+    return name == "st";
+}
 
 TerminalBackend::~TerminalBackend() { shutdown(); }
 
@@ -226,6 +245,8 @@ int TerminalBackend::open_on(int in_fd, int out_fd) {
     m_suspended = false;
     m_notice_shown = false;
     m_renderer.invalidate();
+    m_renderer.set_erases_in_colour(
+        terminal_erases_in_colour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
 
     prepare_restore();
     install_handlers();

@@ -20,6 +20,14 @@
 
 namespace mv {
 
+// Whether the terminal fills erased cells with the background set (what terminfo calls bce),
+// told from the environment at start: TERM, and TMUX and STY, which tmux and GNU screen set in
+// the windows they run (TERM alone cannot tell them apart: both call themselves screen). tmux
+// erases in colour though its terminfo entry does not say so; GNU screen does only with its bce
+// option, and then names itself screen-bce. Where it cannot be told (both set, an unknown
+// terminal) the answer is false, and the renderer writes blanks. Unset variables are null.
+bool terminal_erases_in_colour(const char* term, const char* tmux, const char* sty);
+
 // Called when the program is ended from outside (a hang-up, a termination, the terminal gone,
 // Ctrl-C on the notice of a window too small), while the terminal is still the program's: keeps
 // what can be kept and returns a line to show once the terminal is given back ("" for none).

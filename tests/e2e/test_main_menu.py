@@ -8,7 +8,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_driver import TmuxSession, highlighted_rows  # noqa: E402
+from tmux_driver import TmuxSession, appearance, highlighted_rows, same_appearance  # noqa: E402
 
 BINARY = None
 ITEM_ROWS = (6, 8, 10, 12, 14, 16, 18)
@@ -80,12 +80,12 @@ class MainMenuInTerminal(unittest.TestCase):
         session = self.start()
         session.send_keys("Down")
         self.wait_for_highlight(session, ITEM_ROWS[1])
-        before = session.screen(attributes=True)
+        before = appearance(session)
 
         session.send_keys("C-c")
         session.wait_for_text("Wirklich aussteigen ?", row=11)
         session.send_keys("Down", "Enter")
-        session.wait_until(lambda: session.screen(attributes=True) == before, what="the menu as it was")
+        session.wait_until(lambda: same_appearance(appearance(session), before), what="the menu as it was")
 
         # The menu goes on with the same item.
         session.send_keys("Up")

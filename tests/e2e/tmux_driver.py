@@ -269,6 +269,63 @@ def press(session, *names):
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
+def appearance(session):
+    """The pane as it looks: for every row, its cells as (character, foreground, background,
+    blink), with the foreground and blink of a blank left out, since they do not show.
+
+    tmux reports no cells behind the last one written in a row, so the blanks an erase to the
+    end of the row made (in whatever background) come back as None: they match any blank.
+    """
+    rows = []
+    foreground, background, blink = None, None, False
+    for line in session.screen(attributes=True):
+        cells = []
+        position = 0
+        for match in SGR.finditer(line + "\x1b[m"):
+            for ch in line[position:match.start()]:
+                blank = ch == " "
+                cells.append((ch, None if blank else foreground, background, False if blank else blink))
+            if match.start() >= len(line):
+                break
+            position = match.end()
+            codes = [int(code) if code else 0 for code in match.group(1).split(";")]
+            while codes:
+                code = codes.pop(0)
+                if code == 0:
+                    foreground, background, blink = None, None, False
+                elif code in (5, 25):
+                    blink = code == 5
+                elif code in (38, 48) and len(codes) >= 2 and codes[0] == 5:
+                    colour = codes[1]
+                    codes = codes[2:]
+                    if code == 38:
+                        foreground = colour
+                    else:
+                        background = colour
+                elif 30 <= code <= 37 or 90 <= code <= 97:
+                    foreground = code
+                elif code == 39:
+                    foreground = None
+                elif 40 <= code <= 47:
+                    background = code
+                elif code == 49:
+                    background = None
+        rows.append(cells + [None] * (session.cols - len(cells)))
+    return rows
+
+
+def same_appearance(first, second):
+    """Whether two appearances show the same, an unreported blank matching any blank."""
+    for row_a, row_b in zip(first, second):
+        for a, b in zip(row_a, row_b):
+            if a is None or b is None:
+                if (a or b) is not None and (a or b)[0] != " ":
+                    return False
+            elif a != b:
+                return False
+    return len(first) == len(second)
+
+
 def highlighted_rows(session):
     """The rows that hold text on a light grey background (a menu's highlight bar)."""
     rows = []

@@ -13,188 +13,46 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/code_page.h"
-#include "screen/frame_renderer.h"
 #include "screen/screen.h"
+#include "support/screen_text.h"
 
 namespace mv {
 namespace {
 
-void put_text(Screen& screen, int row, int col, const char* text, int attr) {
-    for (const char* p = text; *p != '\0'; ++p) {
-        screen.cells[row][col++] = ScreenCell{static_cast<std::uint8_t>(*p), static_cast<std::uint8_t>(attr)};
-    }
-}
+using test::put_text;
 
-// A renderer that has drawn a blank screen once, so the next render shows only the changes.
-struct RendererTest : ::testing::Test {
-    void SetUp() override {
-        std::string first;
-        renderer.render(screen, first);
-    }
-    std::string render() {
-        std::string out;
-        renderer.render(screen, out);
-        return out;
-    }
-    Screen screen;
-    FrameRenderer renderer;
-};
-
-TEST(SgrParameters, SwapsColourBitsAndMapsIntensityAndBlink) {
+TEST(TerminalErasesInColour, TellsFromTheEnvironmentWhereErasingIsSafe) {
+    const char* const TMUX = "/tmp/tmux-1000/default,4711,0";
+    const char* const STY = "4712.pts-0.rechner";
     struct Case {
-        int attr;
-        const char* expected;
+        const char* term;
+        const char* tmux;
+        const char* sty;
+        bool erases;
     };
     const Case cases[] = {
-        {0x07, "37;40"}, {0x70, "30;47"}, {0x87, "5;37;40"}, {0x01, "34;40"},
-        {0x0C, "91;40"}, {0x1E, "93;44"}, {0x4A, "92;41"},   {0xFF, "5;97;47"},
+        {"xterm-256color", nullptr, nullptr, true},
+        {"xterm", "", "", true},  // empty counts as unset
+        {"rxvt-unicode-256color", nullptr, nullptr, true},
+        {"linux", nullptr, nullptr, true},
+        {"screen", TMUX, nullptr, true},  // tmux calls itself screen by default
+        {"tmux-256color", nullptr, nullptr, true},
+        {"screen", nullptr, STY, false},  // GNU screen without bce
+        {"screen-bce", nullptr, STY, true},
+        {"screen.xterm-256color", nullptr, STY, false},
+        {"xterm-256color", TMUX, STY, false},  // which of the two is innermost cannot be told
+        {"tmux-256color", TMUX, STY, true},    // screen never names itself tmux
+        {"screen", nullptr, nullptr, false},   // a screen window reached through ssh
+        {"xterm-kitty", nullptr, nullptr, false},
+        {"vt100", nullptr, nullptr, false},
+        {"dumb", nullptr, nullptr, false},
+        {nullptr, nullptr, nullptr, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.attr);
-        EXPECT_EQ(sgr_parameters(c.attr), c.expected);
+        SCOPED_TRACE(std::string(c.term != nullptr ? c.term : "(no TERM)") +
+                     (c.tmux != nullptr ? " TMUX" : "") + (c.sty != nullptr ? " STY" : ""));
+        EXPECT_EQ(terminal_erases_in_colour(c.term, c.tmux, c.sty), c.erases);
     }
-}
-
-TEST(AppendGlyph, WritesTheUnicodeGlyphOfEveryCode) {
-    struct Case {
-        int code;
-        const char* utf8;
-    };
-    const Case cases[] = {
-        {'A', "A"},  {0x00, " "}, {0x84, "ä"}, {0x99, "Ö"}, {0xE1, "ß"}, {0xC9, "╔"},
-        {0xCD, "═"}, {0xC4, "─"}, {0xB0, "░"}, {0xDB, "█"}, {0x01, "☺"}, {0x7F, "⌂"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        std::string out;
-        append_glyph(static_cast<std::uint8_t>(c.code), out);
-        EXPECT_EQ(out, c.utf8);
-    }
-}
-
-TEST(FrameRendererFull, FirstRenderClearsAndDrawsEveryCell) {
-    Screen screen;
-    put_text(screen, 24, 79, "x", 0x70);
-    FrameRenderer renderer;
-    std::string out;
-    renderer.render(screen, out);
-    EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[37;40m", 0), 0u);
-    // 1999 blanks and the bottom-right x, each row reached by one move.
-    EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 1999);
-    EXPECT_NE(out.find("\x1b[30;47mx"), std::string::npos);
-
-    std::string again;
-    renderer.render(screen, again);
-    EXPECT_EQ(again, "");
-
-    renderer.invalidate();
-    std::string after_invalidate;
-    renderer.render(screen, after_invalidate);
-    EXPECT_EQ(after_invalidate, out);
-}
-
-TEST_F(RendererTest, OneChangedCellCostsAMoveAndItsGlyph) {
-    screen.cells[5][7] = ScreenCell{0x84, 0x07};
-    EXPECT_EQ(render(), "\x1b[6;8H\xc3\xa4\x1b[H");
-}
-
-TEST_F(RendererTest, AttributeChangesOnlyWhatDiffers) {
-    put_text(screen, 0, 0, "ab", 0x87);
-    put_text(screen, 0, 2, "c", 0x07);
-    screen.cursor_col = 3;
-    EXPECT_EQ(render(), "\x1b[5mab\x1b[25mc");
-}
-
-TEST_F(RendererTest, RewritesShortGapsInsteadOfMoving) {
-    put_text(screen, 0, 0, "a", 0x07);
-    put_text(screen, 0, 2, "b", 0x07);
-    put_text(screen, 0, 40, "c", 0x07);
-    screen.cursor_col = 41;
-    // One unchanged blank is cheaper written again than skipped; 37 are not.
-    EXPECT_EQ(render(), "a b\x1b[41Gc");
-}
-
-// On the row it is on, the cursor takes the shortest of a carriage return, a column move, a
-// relative move right or left and backspaces; on another row the absolute move.
-TEST_F(RendererTest, CursorTakesTheShortestMoveToTheTextCursor) {
-    struct Case {
-        int x_col;  // the changed cell, written on row 3
-        int cursor_row;
-        int cursor_col;
-        const char* move;
-    };
-    const Case cases[] = {
-        {10, 3, 0, "\r"},          {10, 3, 12, "\x1b[C"},  {10, 3, 20, "\x1b[9C"}, {10, 3, 9, "\b\b"},
-        {10, 3, 8, "\b\b\b"},      {74, 3, 70, "\x1b[5D"}, {10, 3, 6, "\x1b[7G"},  {10, 3, 50, "\x1b[51G"},
-        {10, 7, 11, "\x1b[8;12H"}, {10, 3, 11, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.move);
-        Screen blank;
-        screen = blank;
-        FrameRenderer fresh;
-        std::string first;
-        fresh.render(screen, first);
-        screen.cells[3][c.x_col] = ScreenCell{'x', 0x07};
-        screen.cursor_row = c.cursor_row;
-        screen.cursor_col = c.cursor_col;
-        std::string out;
-        fresh.render(screen, out);
-        const std::string write_x = "\x1b[4;" + std::to_string(c.x_col + 1) + "Hx";
-        ASSERT_EQ(out.rfind(write_x, 0), 0u) << out;
-        EXPECT_EQ(out.substr(write_x.size()), c.move);
-    }
-}
-
-TEST_F(RendererTest, HighlightMoveWritesTheTwoItemsWithOneAttributeChangeEach) {
-    put_text(screen, 6, 10, " Eins ", 0x70);
-    put_text(screen, 8, 10, " Zwei ", 0x07);
-    std::string ignored = render();
-    put_text(screen, 6, 10, " Eins ", 0x07);
-    put_text(screen, 8, 10, " Zwei ", 0x70);
-    // The terminal is still in 0x07 from writing "Zwei": only the second item needs a change.
-    EXPECT_EQ(render(), "\x1b[7;11H Eins \x1b[9;11H\x1b[30;47m Zwei \x1b[H");
-}
-
-TEST_F(RendererTest, ScrollMovesTheTerminalRowsAndRewritesOnlyTheUncoveredRow) {
-    put_text(screen, 3, 0, "oben", 0x07);
-    put_text(screen, 24, 0, "unten", 0x07);
-    std::string ignored = render();
-    // The screen moved up by one row: what stood on row 24 is now on row 23.
-    for (int row = 0; row < SCREEN_ROWS - 1; ++row) {
-        for (int col = 0; col < SCREEN_COLS; ++col) screen.cells[row][col] = screen.cells[row + 1][col];
-    }
-    for (ScreenCell& cell : screen.cells[24]) cell = ScreenCell{};
-    std::string out;
-    renderer.scroll(0, 24, 1, out);
-    EXPECT_EQ(out, "\x1b[1;25r\x1b[25H\n\x1b[r");
-    EXPECT_EQ(render(), "\x1b[25H" + std::string(80, ' ') + "\x1b[H");
-}
-
-TEST(FrameRendererNotice, AsksToEnlargeInLinesThatFitTheWindow) {
-    FrameRenderer renderer;
-    std::string out;
-    renderer.render_notice(24, 30, out);
-    EXPECT_NE(out.find("vergrößern"), std::string::npos);
-    EXPECT_NE(out.find("30 x 24"), std::string::npos);
-    // Every line is placed by a cursor move and stays within the 30 columns.
-    std::string body = out.substr(out.find("\x1b[2J") + 4);
-    int lines = 0;
-    for (std::size_t pos = body.find("\x1b["); pos != std::string::npos; ++lines) {
-        std::size_t start = body.find('H', pos) + 1;
-        pos = body.find("\x1b[", start);
-        std::string line = body.substr(start, pos == std::string::npos ? std::string::npos : pos - start);
-        std::size_t chars = 0;
-        for (char c : line) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-        EXPECT_LE(chars, 30u) << line;
-    }
-    EXPECT_GE(lines, 3);
-
-    Screen screen;
-    std::string redraw;
-    renderer.render(screen, redraw);
-    EXPECT_EQ(redraw.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
 }
 
 // The backend on a pseudo terminal: the test reads what the program would send to the
@@ -293,7 +151,51 @@ TEST_F(TerminalOnPty, FlushSendsOnlyChangesAndRingsTheBell) {
     screen.cells[1][2].ch = 'm';
     terminal.bell();
     terminal.flush(screen);
-    EXPECT_EQ(sent(), "\x1b[2;3Hm\x1b[H\a");
+    EXPECT_EQ(sent(), "\n\x1b[3Gm\x1b[H\a");
+}
+
+// The environment at the start decides: xterm clears the first frame in the colour of its
+// blanks, GNU screen without bce gets the blanks written.
+TEST_F(TerminalOnPty, OpenTellsFromTheEnvironmentWhetherTheTerminalErasesInColour) {
+    struct Case {
+        const char* term;
+        const char* sty;
+        const char* frame_start;
+    };
+    const Case cases[] = {
+        {"xterm-256color", nullptr, "\x1b[H\x1b[0;37;40m\x1b[2J\n\x1b[3GMalvetrin"},
+        {"screen", "4712.pts-0.rechner", "\x1b[0m\x1b[H\x1b[2J\x1b[37;40m"},
+    };
+    const std::string saved_term = std::getenv("TERM") != nullptr ? std::getenv("TERM") : "";
+    const std::string saved_sty = std::getenv("STY") != nullptr ? std::getenv("STY") : "";
+    const std::string saved_tmux = std::getenv("TMUX") != nullptr ? std::getenv("TMUX") : "";
+    put_text(screen, 1, 2, "Malvetrin", 0x07);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        ::setenv("TERM", c.term, 1);
+        ::unsetenv("TMUX");
+        if (c.sty != nullptr) {
+            ::setenv("STY", c.sty, 1);
+        } else {
+            ::unsetenv("STY");
+        }
+        ASSERT_EQ(terminal.open_on(slave, slave), 0);
+        sent();
+        terminal.flush(screen);
+        EXPECT_EQ(sent().rfind(c.frame_start, 0), 0u);
+        terminal.shutdown();
+        sent();
+    }
+    auto restore = [](const char* name, const std::string& value) {
+        if (value.empty()) {
+            ::unsetenv(name);
+        } else {
+            ::setenv(name, value.c_str(), 1);
+        }
+    };
+    restore("TERM", saved_term);
+    restore("STY", saved_sty);
+    restore("TMUX", saved_tmux);
 }
 
 TEST_F(TerminalOnPty, ReadByteDeliversTypedBytesAndTimesOut) {
