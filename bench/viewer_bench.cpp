@@ -44,7 +44,10 @@ const char* const ESC = "\x1b";
 // for every frame when it renders.
 class ScriptBackend final : public mv::Backend {
 public:
-    ScriptBackend(std::deque<std::string> keys, bool render) : m_keys(std::move(keys)), m_render(render) {}
+    ScriptBackend(std::deque<std::string> keys, bool render, bool erases = false)
+        : m_keys(std::move(keys)), m_render(render) {
+        m_renderer.set_erases_in_colour(erases);
+    }
 
     struct Frame {
         std::size_t bytes;
@@ -200,9 +203,10 @@ void report(const char* what, const ScriptBackend::Frame& frame) {
                 ratio(frame.bytes, frame.bridged));
 }
 
-int measure_bytes(const std::string& sample) {
-    write_sample(sample, 30'000);
-    ScriptBackend backend({DOWN, UP, PAGE_DOWN, ESC}, true);
+// The bytes of a first page, a line down, a line up and a page down, for a terminal that erases
+// in the colours set (xterm, tmux) or one that gets blanks (GNU screen without bce).
+int measure_bytes(const std::string& sample, bool erases) {
+    ScriptBackend backend({DOWN, UP, PAGE_DOWN, ESC}, true, erases);
     mv::set_backend(&backend);
     const int result = mv::view_text_file(sample.c_str());
     mv::set_backend(nullptr);
@@ -210,8 +214,9 @@ int measure_bytes(const std::string& sample) {
         std::printf("expected 4 frames, got %zu\n", backend.frames.size());
         return 1;
     }
-    std::printf("\nBytes sent for the sample text (%ju bytes, a result list of 54-line pages):\n",
-                static_cast<std::uintmax_t>(std::filesystem::file_size(sample)));
+    std::printf("\nBytes sent for the sample text (%ju bytes, a result list of 54-line pages), %s:\n",
+                static_cast<std::uintmax_t>(std::filesystem::file_size(sample)),
+                erases ? "erasing in colour (xterm, tmux)" : "blanks (GNU screen)");
     std::printf("%-14s %6s  %8s  %8s %5s  %8s %5s\n", "", "sent", "no scroll", "minimum", "ratio", "bridged",
                 "ratio");
     report("first page", backend.frames[0]);
@@ -234,7 +239,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path directory = made;
     measure_memory(directory);
-    const int result = measure_bytes(argc > 1 ? argv[1] : (directory / "sample").string());
+    const std::string sample = argc > 1 ? argv[1] : (directory / "sample").string();
+    write_sample(sample, 30'000);
+    const int result = measure_bytes(sample, true) | measure_bytes(sample, false);
     std::filesystem::remove_all(directory);
     return result;
 }

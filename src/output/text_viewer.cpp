@@ -252,6 +252,9 @@ int view_text_file(const char* name) {
     viewer.load_start();
     viewer.draw_page();
     for (;;) {
+        // The cursor waits on the bottom row, where the next line appears: the terminal's
+        // cursor is there after a line is drawn, so a line down costs no move back.
+        set_cursor(SCREEN_ROWS - 1, 0);
         const KeyCode key = read_key();
         if (key != KEY_UP) viewer.forget_lines();
         switch (key) {
