@@ -35,7 +35,10 @@ def block(title, session):
 
 
 def main(binary):
-    workdir = tempfile.mkdtemp(prefix="mv-guide-")
+    # A directory with a name an organiser would choose, shown on the load and save screens.
+    workdir = os.path.join(tempfile.gettempdir(), "kreismeisterschaft")
+    shutil.rmtree(workdir, True)
+    os.makedirs(workdir)
     with open(os.path.join(workdir, "kreis.dat"), "wb") as f:
         f.write(data_file(FIELD, title="Kreismeisterschaft Fünfkampf", date="24.12.26"))
     s = TmuxSession(binary, workdir=workdir)
