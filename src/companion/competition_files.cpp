@@ -11,6 +11,7 @@
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
 #include "datafile/data_file.h"
+#include "screen/code_page.h"
 #include "screen/file_io.h"
 
 namespace mv {
@@ -54,31 +55,10 @@ std::string write_failure(const std::string& path, WriteResult result, int error
 }  // namespace
 
 std::string error_text(int error) {
-    switch (error) {
-        case ENOENT:
-            return "Datei oder Verzeichnis nicht gefunden";
-        case ENOTDIR:
-            return "ein Teil des Pfades ist kein Verzeichnis";
-        case EISDIR:
-            return "keine gewöhnliche Datei";
-        case EACCES:
-        case EPERM:
-            return "keine Berechtigung";
-        case ENOSPC:
-            return "kein Platz mehr auf dem Datenträger";
-        case EDQUOT:
-            return "das Speicherkontingent ist erschöpft";
-        case EROFS:
-            return "der Datenträger ist schreibgeschützt";
-        case ENAMETOOLONG:
-            return "der Name ist zu lang";
-        case EIO:
-            return "Ein-/Ausgabefehler des Datenträgers";
-        case EFBIG:
-            return "die Datei ist zu groß";
-        default:
-            return std::strerror(error);
-    }
+    // A path of the command line that is not there; the screen program's wording speaks of the
+    // file its prompt named.
+    if (error == ENOENT) return "Datei oder Verzeichnis nicht gefunden";
+    return utf8_of_cp437(file_error_text(error));
 }
 
 void start_new_competition() {

@@ -1,6 +1,5 @@
 #include "datafile/rescue_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,36 +23,6 @@ void rescue_name(int number, char (&name)[RESCUE_NAME_SIZE]) {
     }
 }
 
-// The bytes under the name, complete and flushed, or nothing: written beside it first and
-// linked to the name, which fails rather than replace a file that is there.
-enum class Placed { ok, name_taken, failed };
-Placed place_file(const char* name, const std::vector<unsigned char>& bytes) {
-    char temporary[] = ".rettung.XXXXXX";
-    FileDescriptor file(::mkostemp(temporary, O_CLOEXEC));
-    if (!file.is_open()) return Placed::failed;
-    const bool written =
-        write_all(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0 && file.close() == 0;
-    Placed placed = Placed::failed;
-    if (written) {
-        if (::link(temporary, name) == 0) {
-            placed = Placed::ok;
-        } else if (errno == EEXIST) {
-            placed = Placed::name_taken;
-        } else {
-            // A file system without hard links: the name made exclusively, then written.
-            FileDescriptor direct(::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-            if (!direct.is_open()) {
-                placed = errno == EEXIST ? Placed::name_taken : Placed::failed;
-            } else if (write_all(direct.get(), bytes.data(), bytes.size()) && ::fsync(direct.get()) == 0 &&
-                       direct.close() == 0) {
-                placed = Placed::ok;
-            }
-        }
-    }
-    ::unlink(temporary);
-    return placed;
-}
-
 }  // namespace
 
 bool needs_rescue() {
@@ -68,15 +37,10 @@ int write_rescue_file(char (&name)[RESCUE_NAME_SIZE]) {
     const std::vector<unsigned char> bytes = encode_data_file(competition);
     for (int number = 0; number < MOST_RESCUE_FILES; ++number) {
         rescue_name(number, name);
-        switch (place_file(name, bytes)) {
-            case Placed::ok:
-                return 0;
-            case Placed::name_taken:
-                continue;
-            case Placed::failed:
-                name[0] = '\0';
-                return -1;
-        }
+        int error = 0;
+        const WriteResult result = write_new_file(name, bytes, error);
+        if (result == WriteResult::ok) return 0;
+        if (result != WriteResult::cannot_create || error != EEXIST) break;
     }
     name[0] = '\0';
     return -1;

@@ -75,19 +75,11 @@ private:
 
 OutputChannel channel;
 
-// True when the file under name holds a data file of the program: the spool file must never
-// replace a competition.
-bool is_data_file(const char* name) {
-    FileDescriptor file(open_regular_file(name));
-    if (!file.is_open()) return false;
-    unsigned char head[DATA_FILE_SIGNATURE_SIZE] = {};
-    const ssize_t n = read_up_to(file.get(), head, sizeof head);
-    return n > 0 && has_data_file_signature(head, static_cast<std::size_t>(n));
-}
-
 // The spool file opened and emptied; an invalid descriptor when it cannot be (errno set).
 FileDescriptor open_spool_file(const char* name) {
-    if (is_data_file(name)) {
+    // A list must never replace a competition.
+    DataFileHeader header;
+    if (probe_data_file(name, header) == 0) {
         errno = EEXIST;
         return FileDescriptor();
     }

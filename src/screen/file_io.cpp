@@ -149,10 +149,6 @@ bool write_all(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-int create_or_truncate(const char* name) {
-    return ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-}
-
 int open_regular_for_writing(const char* name) {
     // A named pipe without a reader would refuse the open with another reason; a device would
     // take it: both are no file to write a list into.
@@ -181,8 +177,12 @@ const char* file_error_text(int error) {
             return "das ist keine gewöhnliche Datei"_cp;
         case ENOENT:
             return "die Datei oder ihr Verzeichnis gibt es nicht"_cp;
+        case ENOTDIR:
+            return "ein Teil des Pfades ist kein Verzeichnis"_cp;
         case ENAMETOOLONG:
             return "der Name ist zu lang"_cp;
+        case EFBIG:
+            return "die Datei ist zu groß"_cp;
         default:
             return std::strerror(error);
     }
@@ -233,6 +233,34 @@ std::string copy_beside(const char* name, const char* copy_name) {
     return temporary;
 }
 
+// bytes written into a fresh temporary file beside name and flushed to disk, with the
+// permissions of like when there is one (owner read/write otherwise); its name in temporary.
+// On failure nothing is left behind and error holds errno.
+WriteResult write_temporary_beside(const char* name, const std::vector<unsigned char>& bytes,
+                                   const struct stat* like, std::string& temporary, int& error) {
+    // Beside the target, so that the final rename or link stays within one file system.
+    temporary = temporary_pattern(name);
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // O_EXCL, owner read/write
+    if (!file.is_open()) {
+        error = errno;
+        return WriteResult::cannot_create;
+    }
+    reached(ReplaceStep::temporary_created);
+    // The replaced file's users keep their access; a failure leaves the file owner-only.
+    if (like != nullptr) ::fchmod(file.get(), like->st_mode & 07777);
+    bool written = write_all(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0;
+    if (!written) error = errno;
+    if (file.close() != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return WriteResult::write_failed;
+    }
+    return WriteResult::ok;
+}
+
 }  // namespace
 
 int keep_copy_as(const char* name, const char* copy_name) {
@@ -258,25 +286,11 @@ WriteResult write_file_replacing(const char* name, const std::vector<unsigned ch
         error = EISDIR;
         return WriteResult::cannot_create;
     }
-    // Beside the target, so that the final rename stays within one file system.
-    std::string temporary = temporary_pattern(name);
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // O_EXCL, owner read/write
-    if (!file.is_open()) {
-        error = errno;
-        return WriteResult::cannot_create;
-    }
-    reached(ReplaceStep::temporary_created);
-    // The replaced file's users keep their access; a failure leaves the file owner-only.
-    if (exists) ::fchmod(file.get(), old.st_mode & 07777);
-    bool written = write_all(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0;
-    if (!written) error = errno;
-    if (file.close() != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return WriteResult::write_failed;
+    std::string temporary;
+    if (const WriteResult result =
+            write_temporary_beside(name, bytes, exists ? &old : nullptr, temporary, error);
+        result != WriteResult::ok) {
+        return result;
     }
     reached(ReplaceStep::temporary_written);
 
@@ -296,6 +310,35 @@ WriteResult write_file_replacing(const char* name, const std::vector<unsigned ch
     reached(ReplaceStep::replaced);
     flush_directory();
     return WriteResult::ok;
+}
+
+WriteResult write_new_file(const char* name, const std::vector<unsigned char>& bytes, int& error) {
+    std::string temporary;
+    if (const WriteResult result = write_temporary_beside(name, bytes, nullptr, temporary, error);
+        result != WriteResult::ok) {
+        return result;
+    }
+    WriteResult result = WriteResult::ok;
+    if (file_link_call(temporary.c_str(), name) != 0) {
+        error = errno;
+        result = WriteResult::cannot_create;
+        if (error != EEXIST) {
+            // A file system without hard links: the name made exclusively, then written.
+            FileDescriptor direct(::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            if (!direct.is_open()) {
+                error = errno;
+            } else if (write_all(direct.get(), bytes.data(), bytes.size()) && ::fsync(direct.get()) == 0 &&
+                       direct.close() == 0) {
+                result = WriteResult::ok;
+            } else {
+                error = errno;
+                result = WriteResult::write_failed;
+            }
+        }
+    }
+    discard(temporary);
+    if (result == WriteResult::ok) flush_directory();
+    return result;
 }
 
 void remove_stale_temporaries(const char* name) {

@@ -75,9 +75,6 @@ int read_file(const char* name, std::vector<unsigned char>& bytes, std::size_t l
 // took nothing).
 bool write_all(int fd, const void* data, std::size_t size);
 
-// Creates name for writing or empties it; -1 with errno set when that is not possible.
-int create_or_truncate(const char* name);
-
 // Opens name for writing, creating it when it does not exist, without emptying it and without
 // ever blocking; -1 with errno set when it cannot be opened or is no regular file (a named
 // pipe, a device or a directory is never written into).
@@ -108,6 +105,12 @@ int keep_copy_as(const char* name, const char* copy_name);
 // the old file keeps its name, and error holds errno.
 WriteResult write_file_replacing(const char* name, const std::vector<unsigned char>& bytes,
                                  const char* keep_as, int& error);
+
+// Writes bytes as the new file name, never over a file that is there: a temporary file beside
+// it is written and flushed, then linked to the name, which fails when the name is taken (on a
+// file system without hard links the name is created exclusively and written). cannot_create
+// with error EEXIST when the name is taken; the name then stays as it was.
+WriteResult write_new_file(const char* name, const std::vector<unsigned char>& bytes, int& error);
 
 // Removes what stopped replacements of name left behind: the regular files named as their
 // temporary files (".", name, ".", six letters or digits), and nothing else.

@@ -21,51 +21,31 @@ constexpr int DRIVE_C = 3;
 
 bool is_disk_error(int error) { return error == EIO || error == ENOMEDIUM; }
 
-// Ignores SIGINT and SIGQUIT in this process for its lifetime, as a shell does while it waits
-// for a command: the keys typed for the child must not end the program.
-class IgnoredInterrupts {
+// Ignores one signal in this process for its lifetime: SIGINT and SIGQUIT while a child has
+// the terminal, as a shell does while it waits for a command (the keys typed for the child must
+// not end the program), and SIGPIPE while the parent writes into a child's input (a child that
+// ends early must not end the program).
+class IgnoredSignal {
 public:
-    IgnoredInterrupts() {
+    explicit IgnoredSignal(int signal_number) : m_signal(signal_number) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGINT, &ignore, &m_interrupt);
-        ::sigaction(SIGQUIT, &ignore, &m_quit);
+        ::sigaction(m_signal, &ignore, &m_previous);
     }
-    ~IgnoredInterrupts() {
-        ::sigaction(SIGINT, &m_interrupt, nullptr);
-        ::sigaction(SIGQUIT, &m_quit, nullptr);
-    }
-    IgnoredInterrupts(const IgnoredInterrupts&) = delete;
-    IgnoredInterrupts& operator=(const IgnoredInterrupts&) = delete;
+    ~IgnoredSignal() { ::sigaction(m_signal, &m_previous, nullptr); }
+    IgnoredSignal(const IgnoredSignal&) = delete;
+    IgnoredSignal& operator=(const IgnoredSignal&) = delete;
 
 private:
-    struct sigaction m_interrupt {};
-    struct sigaction m_quit {};
+    int m_signal;
+    struct sigaction m_previous {};
 };
 
 void close_if_open(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
 }
-
-// Ignores SIGPIPE while the parent writes into a child's input: a child that ends early must
-// not end the program.
-class IgnoredBrokenPipe {
-public:
-    IgnoredBrokenPipe() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGPIPE, &ignore, &m_previous);
-    }
-    ~IgnoredBrokenPipe() { ::sigaction(SIGPIPE, &m_previous, nullptr); }
-    IgnoredBrokenPipe(const IgnoredBrokenPipe&) = delete;
-    IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
 
 // The pipes of one child: its input (fed from a text, or /dev/null), its collected output,
 // and the report of a failed exec.
@@ -157,7 +137,7 @@ int spawn_and_wait(const std::vector<std::string>& argv, const std::string* inpu
     if (child < 0) return -1;
 
     if (collect) {
-        IgnoredBrokenPipe ignored;
+        IgnoredSignal broken_pipe(SIGPIPE);
         int input_fd = feed ? pipes.input[1] : -1;
         pipes.input[1] = -1;
         int output_fd = pipes.output[0];
@@ -278,7 +258,8 @@ int run_command(const std::vector<std::string>& argv) {
     terminal.suspend();
     int status;
     {
-        IgnoredInterrupts ignored;
+        IgnoredSignal interrupt(SIGINT);
+        IgnoredSignal quit(SIGQUIT);
         status = spawn_and_wait(argv, nullptr, nullptr);
     }
     terminal.resume();

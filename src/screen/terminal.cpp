@@ -107,6 +107,13 @@ void on_ending_signal(int signal_number) {
     errno = saved_errno;
 }
 
+// Ends the wait for a key in poll(), from a signal handler: one byte into the wake pipe.
+void wake_the_wait() {
+    if (wake_pipe[1] < 0) return;
+    const char byte = 'w';
+    [[maybe_unused]] ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+}
+
 // A hang-up or a termination: the program writes the rescue file at its next wait for a key
 // and ends from there, since writing a file is nothing a signal handler may do. A second such
 // signal, or no end within the watchdog's time, ends it at once.
@@ -118,20 +125,14 @@ void on_hang_up_or_termination(int signal_number) {
     int saved_errno = errno;
     deferred_signal = signal_number;
     ::alarm(RESCUE_WATCHDOG_SECONDS);
-    if (wake_pipe[1] >= 0) {
-        char byte = 'e';
-        [[maybe_unused]] ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
-    }
+    wake_the_wait();
     errno = saved_errno;
 }
 
 void on_window_change(int) {
     int saved_errno = errno;
     window_changed = 1;
-    if (wake_pipe[1] >= 0) {
-        char byte = 'w';
-        [[maybe_unused]] ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
-    }
+    wake_the_wait();
     errno = saved_errno;
 }
 
