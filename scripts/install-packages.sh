@@ -7,8 +7,10 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++)
 # chromium, poppler-utils and a font: the results page is printed in a real browser and its PDF read.
+# debhelper, dpkg-dev, fakeroot, lintian, man-db: the Debian package is built, checked, installed
+# and its manual pages looked up.
 test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev tmux strace python3 clang libclang-rt-14-dev
-  chromium poppler-utils fonts-dejavu-core)
+  chromium poppler-utils fonts-dejavu-core debhelper dpkg-dev fakeroot lintian man-db)
 
 case "${1:-}" in
   build) wanted=("${build_packages[@]}") ;;

@@ -15,6 +15,7 @@ inline constexpr int MAX_PARTICIPANTS = 200;
 inline constexpr int RIDING_JUMP_SLOTS = 9;
 
 // The program's version, shown as 2.02 and written into the data file as its format version.
+// Written here only: the build reads it for the project and its package (cmake/version.cmake).
 inline constexpr double PROGRAM_VERSION = 2.0201;
 
 enum Discipline : int {

@@ -52,6 +52,12 @@ protected:
 
 std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
+// The package's version is read from the program's source by the build; both must say the same.
+TEST_F(MainMenuTest, TitleScreenShowsThePackageVersion) {
+    run_menu_until_waiting({});
+    EXPECT_EQ(row(1), padded(std::string("  Malvetrin                        Version ") + MV_PACKAGE_VERSION));
+}
+
 TEST_F(MainMenuTest, TitleScreenShowsVersionFileAndItems) {
     std::strcpy(competition.data_file_name, "KREIS.DAT");
     run_menu_until_waiting({});

@@ -1,0 +1,34 @@
+# The program's version is written once, as the constant PROGRAM_VERSION in the data layer's
+# competition_state.h: the number the data file records as its format version. The title screen
+# shows it with two decimals ("Version 2.02"), and that form is the version of the project and
+# of its Debian package.
+#
+# CMakeLists.txt includes this file before project(); `cmake -P cmake/version.cmake` prints the
+# version, for the package build.
+set(malvetrin_version_source "${CMAKE_CURRENT_LIST_DIR}/../src/competition/competition_state.h")
+if(NOT EXISTS "${malvetrin_version_source}")
+  message(FATAL_ERROR "cmake/version.cmake: ${malvetrin_version_source} not found; "
+                      "it reads the program's version from PROGRAM_VERSION there")
+endif()
+file(STRINGS "${malvetrin_version_source}" malvetrin_version_line REGEX "double PROGRAM_VERSION = ")
+if(NOT malvetrin_version_line MATCHES "PROGRAM_VERSION = ([0-9]+)\\.([0-9]+)")
+  message(FATAL_ERROR "cmake/version.cmake: no 'double PROGRAM_VERSION = <n>.<digits>' in "
+                      "${malvetrin_version_source}")
+endif()
+# Two decimals, rounded as printf's %.2lf rounds (a unit test of the title screen compares them).
+set(malvetrin_whole ${CMAKE_MATCH_1})
+string(SUBSTRING "${CMAKE_MATCH_2}000" 0 3 malvetrin_thousandths)
+math(EXPR malvetrin_hundredths "(${malvetrin_whole} * 1000 + 1${malvetrin_thousandths} - 1000 + 5) / 10")
+math(EXPR malvetrin_major "${malvetrin_hundredths} / 100")
+math(EXPR malvetrin_minor "${malvetrin_hundredths} % 100")
+if(malvetrin_minor LESS 10)
+  set(malvetrin_minor "0${malvetrin_minor}")
+endif()
+set(MALVETRIN_VERSION "${malvetrin_major}.${malvetrin_minor}")
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${MALVETRIN_VERSION}")
+else()
+  # A new version in the source configures the build again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${malvetrin_version_source}")
+endif()
