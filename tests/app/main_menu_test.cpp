@@ -55,7 +55,8 @@ std::string padded(const std::string& text) { return text + std::string(80 - tex
 // The package's version is read from the program's source by the build; both must say the same.
 TEST_F(MainMenuTest, TitleScreenShowsThePackageVersion) {
     run_menu_until_waiting({});
-    EXPECT_EQ(row(1), padded(std::string("  Malvetrin                        Version ") + MV_PACKAGE_VERSION));
+    EXPECT_EQ(row(1),
+              padded(std::string("  Malvetrin                        Version ") + MV_PACKAGE_VERSION));
 }
 
 TEST_F(MainMenuTest, TitleScreenShowsVersionFileAndItems) {
