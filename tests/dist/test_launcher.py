@@ -52,6 +52,7 @@ class Launcher(unittest.TestCase):
             ("xterm", [], ["x-terminal-emulator", "-geometry", "80x25", "-T", "Malvetrin", "-e", PROGRAM]),
             ("lxterm", [], ["x-terminal-emulator", "-geometry", "80x25", "-T", "Malvetrin", "-e", PROGRAM]),
             ("urxvt", [], ["x-terminal-emulator", "-geometry", "80x25", "-T", "Malvetrin", "-e", PROGRAM]),
+            ("zutty", [], ["x-terminal-emulator", "-geometry", "80x25", "-title", "Malvetrin", "-e", PROGRAM]),
             ("gnome-terminal.wrapper", ["gnome-terminal"], ["gnome-terminal", "--geometry=80x25", "--", PROGRAM]),
             ("xfce4-terminal.wrapper", ["xfce4-terminal"], ["xfce4-terminal", "--geometry=80x25", "-x", PROGRAM]),
             ("mate-terminal.wrapper", ["mate-terminal"], ["mate-terminal", "--geometry=80x25", "-x", PROGRAM]),
