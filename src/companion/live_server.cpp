@@ -359,6 +359,10 @@ class LiveHttpServer final : public httplib::Server {
 public:
     explicit LiveHttpServer(const std::atomic<bool>& ending) : m_ending(ending) {}
 
+    // The library listens with a backlog of 5: a burst of phones opening the page at once would
+    // wait for the second try of their connect. Linux takes a new backlog for a listening socket.
+    void widen_backlog() { ::listen(svr_sock_.load(), LIVE_WORKERS + LIVE_WAITING); }
+
 private:
     bool process_and_close_socket(socket_t sock) override {
         if (refuse_connection) {
@@ -504,7 +508,7 @@ public:
         if (!first && before == m_mark) return false;
         std::string failure;
         if (!before.present) {
-            failure = m_options.path + ": " + error_text(errno);
+            failure = m_options.path + ": kann nicht gelesen werden: " + error_text(errno);
         } else if (load_competition(m_options.path, failure) == 0) {
             // A file written in place (not by a save of the program) may have changed while it was
             // read; it is read again once it stands still.
@@ -610,6 +614,7 @@ int run_live_display(const LiveOptions& options, std::string& error) {
                 " kann nicht geöffnet werden";
         return EXIT_FAILED;
     }
+    server.widen_backlog();
     std::thread serving([&server] { server.listen_after_bind(); });
 
     std::string started = "Anzeige von " + printable(options.path) + " läuft: ";
