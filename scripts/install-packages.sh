@@ -5,7 +5,8 @@
 # Needs root for the installation: runs apt-get directly as root, through sudo otherwise.
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++)
+# cpp-httplib and libqrencode (found through pkg-config): the companion's live display.
+build_packages=(cmake ninja-build g++ pkg-config libcpp-httplib-dev libqrencode-dev)
 # chromium, poppler-utils and a font: the results page is printed in a real browser and its PDF read.
 # debhelper, dpkg-dev, fakeroot, lintian, man-db: the Debian package is built, checked, installed
 # and its manual pages looked up.

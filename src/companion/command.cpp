@@ -1,10 +1,14 @@
 #include "companion/command.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "companion/competition_files.h"
 #include "companion/handicap_start.h"
+#include "companion/live_server.h"
 #include "companion/participant_import.h"
 #include "companion/result_export.h"
 #include "companion/result_page.h"
@@ -30,11 +34,13 @@ Aufruf:
   malvetrin-daten export WETTKAMPF.dat ERGEBNIS.csv
   malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html
   malvetrin-daten jagdstart WETTKAMPF.dat [--kategorie N] [--csv|--html DATEI]
+  malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
 
   import     übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
   export     schreibt die Ergebnisse als CSV-Datei für Excel und LibreOffice
   html       schreibt die Ergebnisse als Webseite
   jagdstart  berechnet die Startzeiten des Laufs im Jagdstart
+  anzeige    zeigt die Ergebnisse live im Browser, für Beamer, Fernseher und Handys
 
 „malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
 Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
@@ -99,6 +105,26 @@ Ohne Option kommt die Liste als Text auf die Standardausgabe (zum Drucken etwa m
 Eine Kategorie ohne Punkte je Sekunde beim Laufen hat keinen Jagdstart; das wird gesagt.
 )";
 
+constexpr const char* DISPLAY_HELP =
+    R"(Aufruf: malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
+
+Zeigt die Ergebnisse von WETTKAMPF.dat als Webseiten, bis die Anzeige mit Strg+C beendet wird.
+Nach jedem Speichern im Programm sind die Seiten binnen zwei Sekunden von selbst auf dem
+neuen Stand; niemand muss neu laden. Die Datei wird nur gelesen, nie geschrieben.
+  /              Übersicht: Titel, Datum, Stand, die Kategorien und ein QR-Code der Adresse
+  /kategorie/N   die Ergebnisliste einer Kategorie (N wie bei jagdstart --kategorie)
+  /tafel         die Anzeigetafel für Beamer und Fernseher: große Schrift, eine Kategorie
+                 nach der anderen
+  --port N        die Portnummer (1024 bis 65535, sonst 8080)
+  --adresse A     die Adresse, an der die Anzeige erreichbar ist: 127.0.0.1 (so ohne Option)
+                  nur auf diesem Rechner, 0.0.0.0 auch für alle im Netz der Halle
+  --wechsel S     Sekunden je Seite der Anzeigetafel (3 bis 600, sonst 15)
+  --mannschaft K  zeigt auf den Seiten der Kategorien auch die Mannschaftswertung
+                  (K Teilnehmer je Mannschaft zählen, 1 bis 10)
+Mit --adresse 0.0.0.0 kann jedes Gerät im selben Netz die Seiten abrufen; die Adresse steht
+beim Start da und als QR-Code auf der Übersicht zum Aushängen.
+)";
+
 struct Command {
     const char* name;
     const char* help;
@@ -110,6 +136,8 @@ constexpr Command commands[] = {
     {"export", EXPORT_HELP, "export WETTKAMPF.dat ERGEBNIS.csv"},
     {"html", HTML_HELP, "html WETTKAMPF.dat ERGEBNIS.html"},
     {"jagdstart", HANDICAP_HELP, "jagdstart WETTKAMPF.dat [--kategorie N] [--csv|--html DATEI]"},
+    {"anzeige", DISPLAY_HELP,
+     "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]"},
 };
 
 bool is_help(const std::string& argument) {
@@ -122,6 +150,10 @@ struct Arguments {
     std::string category;  // --kategorie
     std::string csv;       // --csv
     std::string html;      // --html
+    std::string port;      // --port
+    std::string address;   // --adresse
+    std::string change;    // --wechsel
+    std::string team;      // --mannschaft
     bool help = false;
 };
 
@@ -142,8 +174,9 @@ public:
     void say(const std::string& text) { m_output.out += text; }
 
     // Options a command does not take are wrong calls.
-    int parse(const Command& command, const std::vector<std::string>& words, bool takes_options,
-              Arguments& args) {
+    int parse(const Command& command, const std::vector<std::string>& words, Arguments& args) {
+        const bool handicap = std::strcmp(command.name, "jagdstart") == 0;
+        const bool display = std::strcmp(command.name, "anzeige") == 0;
         bool options_end = false;
         for (std::size_t i = 0; i < words.size(); ++i) {
             const std::string& word = words[i];
@@ -168,11 +201,16 @@ public:
                 value = word.substr(equals + 1);
                 has_value = true;
             }
-            std::string* target = name == "--kategorie" ? &args.category
-                                  : name == "--csv"     ? &args.csv
-                                  : name == "--html"    ? &args.html
-                                                        : nullptr;
-            if (!takes_options || target == nullptr) {
+            std::string* target = !handicap && !display    ? nullptr
+                                  : name == "--kategorie"  ? (handicap ? &args.category : nullptr)
+                                  : name == "--csv"        ? (handicap ? &args.csv : nullptr)
+                                  : name == "--html"       ? (handicap ? &args.html : nullptr)
+                                  : name == "--port"       ? (display ? &args.port : nullptr)
+                                  : name == "--adresse"    ? (display ? &args.address : nullptr)
+                                  : name == "--wechsel"    ? (display ? &args.change : nullptr)
+                                  : name == "--mannschaft" ? (display ? &args.team : nullptr)
+                                                           : nullptr;
+            if (target == nullptr) {
                 return wrong_call(command, "unbekannte Option „" + printable(word) + "“");
             }
             if (!has_value) {
@@ -332,6 +370,57 @@ public:
         return EXIT_DONE;
     }
 
+    // A whole number from lowest to highest, or a wrong call naming the option.
+    int number_option(const Command& command, const char* option, const std::string& text, int lowest,
+                      int highest, int& number) {
+        const bool digits =
+            !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos;
+        number = digits ? std::stoi(text) : -1;
+        if (number < lowest || number > highest) {
+            return wrong_call(command, std::string(option) + " „" + printable(text) +
+                                           "“: erwartet wird eine Zahl von " + std::to_string(lowest) +
+                                           " bis " + std::to_string(highest));
+        }
+        return EXIT_DONE;
+    }
+
+    int display(const Command& command, const Arguments& args) {
+        LiveOptions options;
+        options.path = args.files[0];
+        if (!args.port.empty() &&
+            number_option(command, "--port", args.port, 1024, 65535, options.port) != EXIT_DONE)
+            return EXIT_WRONG_CALL;
+        if (!args.change.empty() &&
+            number_option(command, "--wechsel", args.change, 3, 600, options.change_seconds) != EXIT_DONE)
+            return EXIT_WRONG_CALL;
+        if (!args.team.empty() &&
+            number_option(command, "--mannschaft", args.team, 1, 10, options.team_size) != EXIT_DONE)
+            return EXIT_WRONG_CALL;
+        if (!args.address.empty()) {
+            unsigned char bytes[16];
+            const bool ipv4 = ::inet_pton(AF_INET, args.address.c_str(), bytes) == 1;
+            if (!ipv4 && ::inet_pton(AF_INET6, args.address.c_str(), bytes) != 1) {
+                return wrong_call(command, "--adresse „" + printable(args.address) +
+                                               "“ ist keine IP-Adresse (etwa 127.0.0.1 oder 0.0.0.0)");
+            }
+            options.address = args.address;
+        }
+        // While it runs the display speaks at once, not at its end.
+        options.say = [](const std::string& text) {
+            std::fputs(text.c_str(), stdout);
+            std::fflush(stdout);
+        };
+        options.note = [](const std::string& text) {
+            std::fputs(text.c_str(), stderr);
+            std::fflush(stderr);
+        };
+        std::string error;
+        if (run_live_display(options, error) != EXIT_DONE) {
+            return failed(std::string(PROGRAM) + " anzeige: " + error);
+        }
+        return EXIT_DONE;
+    }
+
 private:
     CommandOutput& m_output;
 };
@@ -353,25 +442,27 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
     }
     if (command == nullptr) {
         output.err += std::string(PROGRAM) + ": unbekannter Befehl „" + printable(arguments[0]) +
-                      "“ (import, export, html oder jagdstart; --help erklärt sie)\n";
+                      "“ (import, export, html, jagdstart oder anzeige; --help erklärt sie)\n";
         return EXIT_WRONG_CALL;
     }
 
     Run run(output);
     const bool handicap = std::strcmp(command->name, "jagdstart") == 0;
+    const bool display = std::strcmp(command->name, "anzeige") == 0;
     Arguments args;
     const std::vector<std::string> words(arguments.begin() + 1, arguments.end());
-    if (const int code = run.parse(*command, words, handicap, args); code != EXIT_DONE) return code;
+    if (const int code = run.parse(*command, words, args); code != EXIT_DONE) return code;
     if (args.help) {
         output.out += command->help;
         return EXIT_DONE;
     }
-    const std::size_t wanted = handicap ? 1 : 2;
+    const std::size_t wanted = handicap || display ? 1 : 2;
     if (args.files.size() != wanted) {
         return run.wrong_call(*command,
                               args.files.size() < wanted ? "es fehlen Dateinamen" : "zu viele Dateinamen");
     }
     if (handicap) return run.handicap(*command, args);
+    if (display) return run.display(*command, args);
     if (std::strcmp(command->name, "import") == 0) return run.import_list(args.files[0], args.files[1]);
     if (std::strcmp(command->name, "export") == 0) return run.export_results(args.files[0], args.files[1]);
     return run.publish_results(args.files[0], args.files[1]);

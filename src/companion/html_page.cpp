@@ -54,6 +54,8 @@ std::string heading_of(const std::string& title, const std::string& kind) {
 
 }  // namespace
 
+const char* html_style() { return STYLE; }
+
 std::string html_document(const std::string& kind, const std::vector<HtmlSection>& sections,
                           const std::string& empty_text) {
     const std::string title = utf8_of_field(competition.title);

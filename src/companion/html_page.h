@@ -20,6 +20,9 @@ struct HtmlSection {
 std::string html_document(const std::string& kind, const std::vector<HtmlSection>& sections,
                           const std::string& empty_text);
 
+// The style sheet of these pages, for other pages of the same look.
+const char* html_style();
+
 // A column of a table: its full heading, a short one for narrow screens (or nullptr), whether
 // it holds numbers (set right-aligned), and whether narrow screens leave it out.
 struct HtmlColumn {

@@ -1,0 +1,147 @@
+// The pages of the live display and the QR code of its address, rendered from the global
+// competition without a server.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "companion/command.h"
+#include "companion/companion_support.h"
+#include "companion/competition_files.h"
+#include "companion/live_pages.h"
+#include "companion/qr_code.h"
+#include "competition/competition_state.h"
+
+namespace mv {
+namespace {
+
+using test::set_field;
+
+Participant junior(const std::string& name, int rings) {
+    Participant p{};
+    set_field(p.name, name.c_str());
+    p.sex = 'M';
+    p.group = 'B';
+    p.birth_year = 10;
+    p.shooting_rings = static_cast<std::int16_t>(rings);
+    return p;
+}
+
+void set_participants(const std::vector<Participant>& participants) {
+    start_new_competition();
+    competition.participant_count = static_cast<std::int16_t>(participants.size());
+    ASSERT_EQ(grow_participant_table(), 0);
+    std::copy(participants.begin(), participants.end(), competition.participants.begin());
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(QrCode, SymbolHasItsFinderPatternsAndTheQuietZone) {
+    QrMatrix matrix;
+    ASSERT_EQ(qr_matrix("http://192.168.0.20:8080/", matrix), 0);
+    // 25 bytes at level M need version 2: 25 x 25 modules.
+    ASSERT_EQ(matrix.width, 25);
+    // The finder patterns in three corners: a dark ring, a light ring, a dark 3 x 3 centre.
+    for (const auto& [x0, y0] : {std::pair{0, 0}, std::pair{18, 0}, std::pair{0, 18}}) {
+        SCOPED_TRACE(std::to_string(x0) + "," + std::to_string(y0));
+        EXPECT_TRUE(matrix.at(x0, y0) && matrix.at(x0 + 6, y0 + 6) && matrix.at(x0 + 3, y0 + 3));
+        EXPECT_FALSE(matrix.at(x0 + 1, y0 + 1) || matrix.at(x0 + 5, y0 + 5));
+    }
+    // Version 2's alignment pattern in the fourth corner's place: dark centre, light ring, dark ring.
+    EXPECT_TRUE(matrix.at(18, 18) && matrix.at(16, 16) && matrix.at(20, 20));
+    EXPECT_FALSE(matrix.at(17, 17) || matrix.at(19, 19));
+
+    const std::string svg = qr_svg("http://192.168.0.20:8080/", "QR <Adresse>");
+    EXPECT_NE(svg.find("viewBox=\"0 0 33 33\""), std::string::npos);
+    EXPECT_NE(svg.find("aria-label=\"QR &lt;Adresse&gt;\""), std::string::npos);
+    // The top row of the symbol: the two finder patterns' dark edges, 7 modules each, past the zone.
+    EXPECT_NE(svg.find("d=\"M4 4h7v1h-7z"), std::string::npos);
+    EXPECT_NE(svg.find("M22 4h7v1h-7z"), std::string::npos);
+    EXPECT_EQ(qr_svg(std::string(4000, 'x'), "zu lang"), "");
+}
+
+TEST(LivePages, TokenAndNoteGoInEscapedAndTextOfTheCompetitionCannotPoseAsAMarker) {
+    set_participants({junior("Adler", 170)});
+    set_field(competition.title, "<!--mv-stand--><!--mv-hinweis-->");
+    LivePageSettings settings;
+    settings.stand = "12.05.2025, 14:32:05";
+    const LivePages pages = render_live_pages(settings);
+    const std::string page = finish_live_page(pages.categories[CATEGORY_B_MALE], "17-3", "Datei <kaputt>");
+    EXPECT_NE(page.find("<meta name=\"mv-stand\" content=\"17-3\">"), std::string::npos);
+    EXPECT_EQ(count_of(page, "<p class=\"warn\">Datei &lt;kaputt&gt;</p>"), 1u);
+    EXPECT_NE(page.find("<title>Jugend B männl. – &lt;!--mv-stand--&gt;&lt;!--mv-hinweis--&gt; · Stand "
+                        "12.05.2025, 14:32:05</title>"),
+              std::string::npos);
+    EXPECT_EQ(count_of(page, "<!--mv-"), 0u);
+    EXPECT_EQ(finish_live_page(pages.overview, "17-3", "").find("class=\"warn\""), std::string::npos);
+    EXPECT_TRUE(pages.categories[CATEGORY_MINI].empty());
+}
+
+TEST(LivePages, BoardShowsALongCategoryAPageAtATimeAndGoesRound) {
+    std::vector<Participant> many;
+    for (int i = 0; i < 2 * BOARD_ROWS + 3; ++i) many.push_back(junior("B" + std::to_string(i), 100 + i));
+    Participant mini = junior("Klein", 90);
+    mini.group = 'm';
+    many.push_back(mini);
+    set_participants(many);
+    LivePageSettings settings;
+    settings.change_seconds = 9;
+    const LivePages pages = render_live_pages(settings);
+    ASSERT_EQ(pages.board.size(), 4u);  // Mini, then Jugend B männl. in three pages
+    const struct {
+        const char* heading;
+        std::size_t rows;
+        const char* next;
+    } expected[] = {
+        {"<h1>Mini</h1>", 1, "content=\"9;url=/tafel?seite=2\""},
+        {"<h1>Jugend B männl. (1/3)</h1>", BOARD_ROWS, "content=\"9;url=/tafel?seite=3\""},
+        {"<h1>Jugend B männl. (2/3)</h1>", BOARD_ROWS, "content=\"9;url=/tafel?seite=4\""},
+        {"<h1>Jugend B männl. (3/3)</h1>", 3, "content=\"9;url=/tafel?seite=1\""},
+    };
+    for (std::size_t i = 0; i < pages.board.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(pages.board[i].find(expected[i].heading), std::string::npos);
+        EXPECT_EQ(test::table_rows(pages.board[i]).size(), expected[i].rows);
+        EXPECT_NE(pages.board[i].find(expected[i].next), std::string::npos);
+    }
+    // Places go on across the pages of a category: the most rings first.
+    EXPECT_EQ(test::table_rows(pages.board[2]).front().front(), std::to_string(BOARD_ROWS + 1) + ".");
+    EXPECT_NE(pages.overview.find("<span class=\"count\">23 Teilnehmer</span>"), std::string::npos);
+}
+
+TEST(LivePages, CompetitionWithoutCategoriesHasOneBoardPageSayingSo) {
+    set_participants({});
+    const LivePages pages = render_live_pages(LivePageSettings{});
+    ASSERT_EQ(pages.board.size(), 1u);
+    EXPECT_NE(pages.board[0].find("Noch kein Teilnehmer hat eine Kategorie."), std::string::npos);
+    EXPECT_NE(pages.overview.find("Noch kein Teilnehmer hat eine Kategorie."), std::string::npos);
+}
+
+TEST(LiveCommand, WrongCallsAreRefusedBeforeAnythingIsServed) {
+    CommandOutput output;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* text;
+    } cases[] = {
+        {{"anzeige"}, "es fehlen Dateinamen"},
+        {{"anzeige", "a.dat", "b.dat"}, "zu viele Dateinamen"},
+        {{"anzeige", "a.dat", "--port", "99999"},
+         "--port „99999“: erwartet wird eine Zahl von 1024 bis 65535"},
+        {{"anzeige", "a.dat", "--wechsel", "2"}, "--wechsel „2“"},
+        {{"anzeige", "a.dat", "--mannschaft", "0"}, "--mannschaft „0“"},
+        {{"anzeige", "a.dat", "--adresse", "halle.local"}, "ist keine IP-Adresse"},
+        {{"anzeige", "a.dat", "--csv", "x.csv"}, "unbekannte Option „--csv“"},
+        {{"jagdstart", "a.dat", "--port", "8080"}, "unbekannte Option „--port“"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(test::run_command(c.arguments, output), EXIT_WRONG_CALL);
+        EXPECT_NE(output.err.find(c.text), std::string::npos) << output.err;
+    }
+}
+
+}  // namespace
+}  // namespace mv
