@@ -127,11 +127,11 @@ std::string team_table_html(const CategoryTeams& teams) {
     std::vector<std::vector<std::string>> cells;
     for (const Team& team : teams.teams) {
         std::string members = team.ranked ? "" : html_escaped(not_ranked_text(team)) + ": ";
-        bool first = true;
-        for (const TeamMember& member : listed_members(team)) {
-            if (!first) members += ", ";
-            first = false;
-            members += "<span class=\"nw\">" + html_escaped(member_text(member)) + "</span>";
+        // The comma stays with the member before it, so that a line breaks only between two.
+        const std::vector<TeamMember> listed = listed_members(team);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            members += std::string(i > 0 ? " " : "") + "<span class=\"nw\">" +
+                       html_escaped(member_text(listed[i])) + (i + 1 < listed.size() ? "," : "") + "</span>";
         }
         cells.push_back({team.ranked ? std::to_string(team.place) + "." : "",
                          "<span class=\"nw\">" + html_escaped(team.club) + "</span>",

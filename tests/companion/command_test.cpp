@@ -28,6 +28,9 @@ TEST(Command, HelpForEachCommandInGerman) {
         {{"export", "-h"}, "Aufruf: malvetrin-daten export WETTKAMPF.dat ERGEBNIS.csv\n"},
         {{"html", "x", "--help"}, "Aufruf: malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html\n"},
         {{"jagdstart", "--help"}, "Aufruf: malvetrin-daten jagdstart WETTKAMPF.dat [--kategorie N]"},
+        {{"mannschaft", "--help"}, "Aufruf: malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K]"},
+        {{"urkunden", "--hilfe"},
+         "Aufruf: malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
