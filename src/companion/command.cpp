@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "companion/certificates.h"
 #include "companion/competition_files.h"
 #include "companion/handicap_start.h"
 #include "companion/live_server.h"
 #include "companion/participant_import.h"
+#include "companion/ranked_entries.h"
 #include "companion/result_export.h"
 #include "companion/result_page.h"
 #include "companion/spreadsheet_csv.h"
 #include "companion/standings.h"
+#include "companion/team_lists.h"
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
@@ -32,15 +36,19 @@ constexpr const char* OVERVIEW_HELP =
 Aufruf:
   malvetrin-daten import LISTE.csv WETTKAMPF.dat
   malvetrin-daten export WETTKAMPF.dat ERGEBNIS.csv
-  malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html
+  malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html [--mannschaft K]
   malvetrin-daten jagdstart WETTKAMPF.dat [--kategorie N] [--csv|--html DATEI]
+  malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
+  malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage DATEI]
   malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
 
-  import     übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
-  export     schreibt die Ergebnisse als CSV-Datei für Excel und LibreOffice
-  html       schreibt die Ergebnisse als Webseite
-  jagdstart  berechnet die Startzeiten des Laufs im Jagdstart
-  anzeige    zeigt die Ergebnisse live im Browser, für Beamer, Fernseher und Handys
+  import      übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
+  export      schreibt die Ergebnisse als CSV-Datei für Excel und LibreOffice
+  html        schreibt die Ergebnisse als Webseite
+  jagdstart   berechnet die Startzeiten des Laufs im Jagdstart
+  mannschaft  die Mannschaftswertung der Vereine je Kategorie
+  urkunden    schreibt eine Urkunde je Teilnehmer, zum Drucken aus dem Browser
+  anzeige     zeigt die Ergebnisse live im Browser, für Beamer, Fernseher und Handys
 
 „malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
 Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
@@ -78,13 +86,54 @@ in der Reihenfolge der Ergebnisliste, alle Disziplinen zählen:
 Teilnehmer ohne Kategorie stehen am Ende, ohne Platz.
 )";
 
-constexpr const char* HTML_HELP = R"(Aufruf: malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html
+constexpr const char* HTML_HELP = R"(Aufruf: malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html [--mannschaft K]
 
 Schreibt die Ergebnislisten aller Kategorien als eine Webseite: Titel, Datum, ein
 Inhaltsverzeichnis der Kategorien und je Kategorie Platz, Name, Verein, die Punkte jeder
 Disziplin und die Summe. Die Seite braucht keine weiteren Dateien und kein Skript; sie lässt
 sich so wie sie ist auf die Webseite des Vereins stellen, auf dem Handy lesen und aus dem
 Browser drucken (jede Kategorie auf einer eigenen Seite).
+  --mannschaft K  unter jeder Liste die Mannschaftswertung, die besten K je Verein zählen
+                  (1 bis 10; siehe „malvetrin-daten mannschaft --help“)
+)";
+
+constexpr const char* TEAM_HELP =
+    R"(Aufruf: malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
+
+Die Mannschaftswertung: in jeder Kategorie bilden die Teilnehmer desselben Vereins eine
+Mannschaft (Groß- und Kleinschreibung und Leerzeichen am Rand zählen nicht; wer keinen Verein
+hat, ist in keiner Mannschaft; Mini ist eine Kategorie). Die Punkte der Mannschaft sind die
+Gesamtpunkte ihrer besten K Mitglieder, genau wie in der Ergebnisliste mit allen Disziplinen.
+Mehr Punkte zuerst; bei gleichen Punkten entscheidet das beste gewertete Mitglied; sonst teilen
+sich die Mannschaften den Platz (1, 2, 2, 4). Ein Verein mit weniger als K Teilnehmern steht
+am Ende mit „nicht gewertet“.
+
+Ohne --csv und --html kommt die Liste als Text auf die Standardausgabe (zum Drucken „| lp“).
+  --wertung K     die besten K Mitglieder zählen, 1 bis 10 (ohne Angabe 3)
+  --kategorie N   nur eine Kategorie: 1 Mini, 2 Jugend C weibl., 3 Jugend C männl.,
+                  4 Jugend B weibl., 5 Jugend B männl., 6 Jugend A weibl., 7 Jugend A männl.,
+                  8 Junioren weibl., 9 Junioren männl., 10 Senioren weibl., 11 Senioren männl.
+  --csv DATEI     als CSV-Datei für Excel und LibreOffice
+                  (Kategorie;Platz;Verein;Punkte;Mitglieder;Gewertet)
+  --html DATEI    als Webseite
+)";
+
+constexpr const char* CERTIFICATE_HELP =
+    R"(Aufruf: malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage VORLAGE.html]
+
+Schreibt eine Webseite mit einer Urkunde je Teilnehmer, Kategorie für Kategorie in der
+Reihenfolge der Ergebnisliste: Titel und Datum des Wettkampfs, Name, Verein, Kategorie, Platz,
+Gesamtpunkte und die Punkte jeder Disziplin mit ihrem Ergebnis, eine Zeile für die
+Unterschrift. Im Browser gedruckt (Hochformat A4) ergibt jede Urkunde genau ein Blatt.
+  --kategorie N   nur eine Kategorie (1 Mini ... 11 Senioren männl., wie bei jagdstart)
+  --bis-platz P   nur die ersten P Plätze jeder Kategorie
+  --vorlage DATEI eine eigene Seite des Vereins (UTF-8) mit Platzhaltern, die für jeden
+                  Teilnehmer ausgefüllt werden: {{Name}} {{Vorname}} {{Verein}} {{Kategorie}}
+                  {{Platz}} {{Punkte}} {{Jahrgang}} {{Titel}} {{Datum}}, die Punkte
+                  {{Schwimmen}} {{Schießen}} {{Fechten}} {{Reiten}} {{Laufen}} und die
+                  Ergebnisse {{Schwimmzeit}} {{Ringe}} {{Siege}} {{Reitzeit}} {{Laufzeit}}.
+                  Was zwischen <body> und </body> steht, wird eine Urkunde. Ein unbekannter
+                  Platzhalter wird mit seiner Zeile genannt, und es wird nichts geschrieben.
 )";
 
 constexpr const char* HANDICAP_HELP =
@@ -129,15 +178,24 @@ struct Command {
     const char* name;
     const char* help;
     const char* usage;
+    std::size_t files;    // positional arguments
+    const char* options;  // the options it takes, each followed by a blank
 };
 
 constexpr Command commands[] = {
-    {"import", IMPORT_HELP, "import LISTE.csv WETTKAMPF.dat"},
-    {"export", EXPORT_HELP, "export WETTKAMPF.dat ERGEBNIS.csv"},
-    {"html", HTML_HELP, "html WETTKAMPF.dat ERGEBNIS.html"},
-    {"jagdstart", HANDICAP_HELP, "jagdstart WETTKAMPF.dat [--kategorie N] [--csv|--html DATEI]"},
-    {"anzeige", DISPLAY_HELP,
-     "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]"},
+    {"import", IMPORT_HELP, "import LISTE.csv WETTKAMPF.dat", 2, ""},
+    {"export", EXPORT_HELP, "export WETTKAMPF.dat ERGEBNIS.csv", 2, ""},
+    {"html", HTML_HELP, "html WETTKAMPF.dat ERGEBNIS.html [--mannschaft K]", 2, "--mannschaft "},
+    {"jagdstart", HANDICAP_HELP, "jagdstart WETTKAMPF.dat [--kategorie N] [--csv|--html DATEI]", 1,
+     "--kategorie --csv --html "},
+    {"mannschaft", TEAM_HELP,
+     "mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]", 1,
+     "--wertung --kategorie --csv --html "},
+    {"urkunden", CERTIFICATE_HELP,
+     "urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage VORLAGE.html]", 2,
+     "--kategorie --bis-platz --vorlage "},
+    {"anzeige", DISPLAY_HELP, "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]",
+     1, "--port --adresse --wechsel --mannschaft "},
 };
 
 bool is_help(const std::string& argument) {
@@ -150,12 +208,22 @@ struct Arguments {
     std::string category;  // --kategorie
     std::string csv;       // --csv
     std::string html;      // --html
+    std::string counting;  // --wertung, --mannschaft
+    std::string up_to;     // --bis-platz
+    std::string form;      // --vorlage
     std::string port;      // --port
     std::string address;   // --adresse
     std::string change;    // --wechsel
-    std::string team;      // --mannschaft
     bool help = false;
 };
+
+// A whole number from first to last written in at most three digits, or -1.
+int number_in(const std::string& text, int first, int last) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const int number = std::stoi(text);
+    return number >= first && number <= last ? number : -1;
+}
 
 class Run {
 public:
@@ -173,10 +241,40 @@ public:
     void note(const std::string& text) { m_output.err += printable(text) + "\n"; }
     void say(const std::string& text) { m_output.out += text; }
 
+    // A value of an option that does not fit: one line, and the call is wrong.
+    int wrong_value(const Command& command, const std::string& text) {
+        m_output.err += std::string(PROGRAM) + " " + command.name + ": " + text + "\n";
+        return EXIT_WRONG_CALL;
+    }
+
+    // --kategorie N into only (CATEGORY_NONE when not given).
+    int parse_category(const Command& command, const std::string& text, Category& only) {
+        only = CATEGORY_NONE;
+        if (text.empty()) return EXIT_DONE;
+        const int number = number_in(text, 1, CATEGORY_COUNT);
+        if (number < 0) {
+            return wrong_value(command,
+                               "unbekannte Kategorie „" + printable(text) + "“ (1 bis 11, siehe --help)");
+        }
+        only = static_cast<Category>(number - 1);
+        return EXIT_DONE;
+    }
+
+    // --wertung K or --mannschaft K; absent gives fallback.
+    int parse_counting(const Command& command, const std::string& option, const std::string& text,
+                       int fallback, int& counting) {
+        counting = fallback;
+        if (text.empty()) return EXIT_DONE;
+        counting = number_in(text, TEAM_SIZE_MIN, TEAM_SIZE_MAX);
+        if (counting < 0) {
+            return wrong_value(command, option + " „" + printable(text) +
+                                            "“: es zählen 1 bis 10 Mitglieder einer Mannschaft");
+        }
+        return EXIT_DONE;
+    }
+
     // Options a command does not take are wrong calls.
     int parse(const Command& command, const std::vector<std::string>& words, Arguments& args) {
-        const bool handicap = std::strcmp(command.name, "jagdstart") == 0;
-        const bool display = std::strcmp(command.name, "anzeige") == 0;
         bool options_end = false;
         for (std::size_t i = 0; i < words.size(); ++i) {
             const std::string& word = words[i];
@@ -201,16 +299,18 @@ public:
                 value = word.substr(equals + 1);
                 has_value = true;
             }
-            std::string* target = !handicap && !display    ? nullptr
-                                  : name == "--kategorie"  ? (handicap ? &args.category : nullptr)
-                                  : name == "--csv"        ? (handicap ? &args.csv : nullptr)
-                                  : name == "--html"       ? (handicap ? &args.html : nullptr)
-                                  : name == "--port"       ? (display ? &args.port : nullptr)
-                                  : name == "--adresse"    ? (display ? &args.address : nullptr)
-                                  : name == "--wechsel"    ? (display ? &args.change : nullptr)
-                                  : name == "--mannschaft" ? (display ? &args.team : nullptr)
-                                                           : nullptr;
-            if (target == nullptr) {
+            std::string* target = name == "--kategorie"                           ? &args.category
+                                  : name == "--csv"                               ? &args.csv
+                                  : name == "--html"                              ? &args.html
+                                  : name == "--wertung" || name == "--mannschaft" ? &args.counting
+                                  : name == "--bis-platz"                         ? &args.up_to
+                                  : name == "--vorlage"                           ? &args.form
+                                  : name == "--port"                              ? &args.port
+                                  : name == "--adresse"                           ? &args.address
+                                  : name == "--wechsel"                           ? &args.change
+                                                                                  : nullptr;
+            const bool taken = std::string_view(command.options).find(name + " ") != std::string_view::npos;
+            if (!taken || target == nullptr) {
                 return wrong_call(command, "unbekannte Option „" + printable(word) + "“");
             }
             if (!has_value) {
@@ -317,12 +417,20 @@ public:
         return EXIT_DONE;
     }
 
-    int publish_results(const std::string& data_path, const std::string& html_path) {
+    int publish_results(const Command& command, const Arguments& args) {
+        int counting = 0;
+        if (parse_counting(command, "--mannschaft", args.counting, 0, counting) != EXIT_DONE)
+            return EXIT_WRONG_CALL;
+        const std::string& data_path = args.files[0];
+        const std::string& html_path = args.files[1];
         std::string error;
         if (load_competition(data_path, error) != 0) return failed(error);
         if (check_output(html_path) != EXIT_DONE) return EXIT_FAILED;
         note_without_category(data_path);
-        if (write(html_path, results_html(all_standings())) != EXIT_DONE) return EXIT_FAILED;
+        const std::vector<CategoryTeams> teams =
+            counting > 0 ? team_rankings(ranked_entries(), CATEGORY_NONE, counting)
+                         : std::vector<CategoryTeams>{};
+        if (write(html_path, results_html(all_standings(), teams)) != EXIT_DONE) return EXIT_FAILED;
         say("Ergebnisseite " + html_path + " geschrieben.\n");
         return EXIT_DONE;
     }
@@ -332,16 +440,7 @@ public:
             return wrong_call(command, "--csv und --html gehen nicht zusammen");
         }
         Category only = CATEGORY_NONE;
-        if (!args.category.empty()) {
-            const std::string& text = args.category;
-            const bool digits = text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
-            const int number = digits ? std::stoi(text) : 0;
-            if (number < 1 || number > CATEGORY_COUNT) {
-                return wrong_call(command,
-                                  "unbekannte Kategorie „" + printable(text) + "“ (1 bis 11, siehe --help)");
-            }
-            only = static_cast<Category>(number - 1);
-        }
+        if (parse_category(command, args.category, only) != EXIT_DONE) return EXIT_WRONG_CALL;
         const std::string& data_path = args.files[0];
         std::string error;
         if (load_competition(data_path, error) != 0) return failed(error);
@@ -370,6 +469,97 @@ public:
         return EXIT_DONE;
     }
 
+    int teams(const Command& command, const Arguments& args) {
+        int counting = 0;
+        Category only = CATEGORY_NONE;
+        if (parse_counting(command, "--wertung", args.counting, TEAM_SIZE_DEFAULT, counting) != EXIT_DONE ||
+            parse_category(command, args.category, only) != EXIT_DONE) {
+            return EXIT_WRONG_CALL;
+        }
+        if (!args.csv.empty() && args.csv == args.html) {
+            return wrong_call(command, "--csv und --html nennen dieselbe Datei");
+        }
+        const std::string& data_path = args.files[0];
+        std::string error;
+        if (load_competition(data_path, error) != 0) return failed(error);
+        for (const std::string* path : {&args.csv, &args.html}) {
+            if (!path->empty() && check_output(*path) != EXIT_DONE) return EXIT_FAILED;
+        }
+        const std::vector<CategoryTeams> rankings = team_rankings(ranked_entries(), only, counting);
+        if (rankings.empty()) {
+            return failed(data_path +
+                          ": kein Teilnehmer hat eine Kategorie, es gibt keine Mannschaftswertung");
+        }
+        if (only != CATEGORY_NONE && rankings.front().participants == 0) {
+            return failed(data_path + ": die Kategorie " + category_name(only) + " hat keine Teilnehmer");
+        }
+        if (only == CATEGORY_NONE) note_without_category(data_path);
+        if (args.csv.empty() && args.html.empty()) {
+            say(teams_text(rankings));
+            return EXIT_DONE;
+        }
+        if (!args.csv.empty()) {
+            if (write(args.csv, teams_csv(rankings)) != EXIT_DONE) return EXIT_FAILED;
+            say("Mannschaftswertung in " + args.csv + " geschrieben.\n");
+        }
+        if (!args.html.empty()) {
+            if (write(args.html, teams_html(rankings)) != EXIT_DONE) return EXIT_FAILED;
+            say("Mannschaftswertung in " + args.html + " geschrieben.\n");
+        }
+        return EXIT_DONE;
+    }
+
+    int certificates(const Command& command, const Arguments& args) {
+        Category only = CATEGORY_NONE;
+        if (parse_category(command, args.category, only) != EXIT_DONE) return EXIT_WRONG_CALL;
+        int up_to = 0;
+        if (!args.up_to.empty()) {
+            up_to = number_in(args.up_to, 1, MAX_PARTICIPANTS);
+            if (up_to < 0) {
+                return wrong_value(command, "--bis-platz „" + printable(args.up_to) +
+                                                "“: ein Platz von 1 bis " + std::to_string(MAX_PARTICIPANTS));
+            }
+        }
+        const std::string& data_path = args.files[0];
+        const std::string& page_path = args.files[1];
+        std::string form;
+        std::string error;
+        if (!args.form.empty() && read_input_file(args.form, LIST_SIZE_LIMIT, form, error) != 0) {
+            return failed(error);
+        }
+        if (load_competition(data_path, error) != 0) return failed(error);
+        if (check_output(page_path) != EXIT_DONE) return EXIT_FAILED;
+        if (!args.form.empty() && same_file(args.form, page_path)) {
+            return failed(page_path + ": ist die Vorlage und wird nicht überschrieben");
+        }
+        const std::vector<RankedEntry> entries = certificate_entries(ranked_entries(), only, up_to);
+        if (entries.empty()) {
+            return failed(data_path +
+                          (only == CATEGORY_NONE
+                               ? ": kein Teilnehmer hat eine Kategorie, es gibt keine Urkunde"
+                               : ": die Kategorie " + category_name(only) + " hat keine Teilnehmer"));
+        }
+        std::string page;
+        if (args.form.empty()) {
+            page = certificates_html(entries);
+        } else {
+            std::vector<TemplateProblem> problems;
+            if (certificates_from_template(form, entries, page, problems) != 0) {
+                for (const TemplateProblem& problem : problems) {
+                    note(args.form + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " +
+                         problem.text);
+                }
+                return failed(args.form + ": " + std::to_string(problems.size()) +
+                              " Fehler in der Vorlage, " + page_path + " wurde nicht geschrieben");
+            }
+        }
+        if (only == CATEGORY_NONE) note_without_category(data_path);
+        if (write(page_path, page) != EXIT_DONE) return EXIT_FAILED;
+        say(std::to_string(entries.size()) + (entries.size() == 1 ? " Urkunde" : " Urkunden") + " in " +
+            page_path + " geschrieben.\n");
+        return EXIT_DONE;
+    }
+
     // A whole number from lowest to highest, or a wrong call naming the option.
     int number_option(const Command& command, const char* option, const std::string& text, int lowest,
                       int highest, int& number) {
@@ -393,8 +583,7 @@ public:
         if (!args.change.empty() &&
             number_option(command, "--wechsel", args.change, 3, 600, options.change_seconds) != EXIT_DONE)
             return EXIT_WRONG_CALL;
-        if (!args.team.empty() &&
-            number_option(command, "--mannschaft", args.team, 1, 10, options.team_size) != EXIT_DONE)
+        if (parse_counting(command, "--mannschaft", args.counting, 0, options.team_size) != EXIT_DONE)
             return EXIT_WRONG_CALL;
         if (!args.address.empty()) {
             unsigned char bytes[16];
@@ -441,14 +630,13 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
         if (arguments[0] == known.name) command = &known;
     }
     if (command == nullptr) {
-        output.err += std::string(PROGRAM) + ": unbekannter Befehl „" + printable(arguments[0]) +
-                      "“ (import, export, html, jagdstart oder anzeige; --help erklärt sie)\n";
+        output.err +=
+            std::string(PROGRAM) + ": unbekannter Befehl „" + printable(arguments[0]) +
+            "“ (import, export, html, jagdstart, mannschaft, urkunden oder anzeige; --help erklärt sie)\n";
         return EXIT_WRONG_CALL;
     }
 
     Run run(output);
-    const bool handicap = std::strcmp(command->name, "jagdstart") == 0;
-    const bool display = std::strcmp(command->name, "anzeige") == 0;
     Arguments args;
     const std::vector<std::string> words(arguments.begin() + 1, arguments.end());
     if (const int code = run.parse(*command, words, args); code != EXIT_DONE) return code;
@@ -456,16 +644,19 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
         output.out += command->help;
         return EXIT_DONE;
     }
-    const std::size_t wanted = handicap || display ? 1 : 2;
+    const std::size_t wanted = command->files;
     if (args.files.size() != wanted) {
         return run.wrong_call(*command,
                               args.files.size() < wanted ? "es fehlen Dateinamen" : "zu viele Dateinamen");
     }
-    if (handicap) return run.handicap(*command, args);
-    if (display) return run.display(*command, args);
-    if (std::strcmp(command->name, "import") == 0) return run.import_list(args.files[0], args.files[1]);
-    if (std::strcmp(command->name, "export") == 0) return run.export_results(args.files[0], args.files[1]);
-    return run.publish_results(args.files[0], args.files[1]);
+    const auto is = [&](const char* name) { return std::strcmp(command->name, name) == 0; };
+    if (is("jagdstart")) return run.handicap(*command, args);
+    if (is("mannschaft")) return run.teams(*command, args);
+    if (is("urkunden")) return run.certificates(*command, args);
+    if (is("anzeige")) return run.display(*command, args);
+    if (is("import")) return run.import_list(args.files[0], args.files[1]);
+    if (is("export")) return run.export_results(args.files[0], args.files[1]);
+    return run.publish_results(*command, args);
 }
 
 }  // namespace mv

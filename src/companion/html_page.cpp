@@ -13,6 +13,7 @@ body { font-family: system-ui, -apple-system, "Segoe UI", Roboto, "DejaVu Sans",
   margin: 0 auto; max-width: 62rem; padding: 1rem; line-height: 1.4; color: #111; background: #fff; }
 h1 { font-size: 1.6rem; margin: 0 0 .2rem; }
 h2 { font-size: 1.3rem; margin: 0 0 .2rem; }
+h3 { font-size: 1.1rem; margin: 1.6rem 0 .2rem; }
 .meta, .note { color: #444; margin: 0 0 .8rem; }
 nav ul { margin: .3rem 0 0; padding-left: 1.3rem; }
 nav li { margin: .2rem 0; }

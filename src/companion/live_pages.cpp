@@ -1,7 +1,9 @@
 #include "companion/live_pages.h"
 
 #include "companion/html_page.h"
+#include "companion/ranked_entries.h"
 #include "companion/standings.h"
+#include "companion/team_lists.h"
 #include "companion/text_forms.h"
 
 namespace mv {
@@ -221,11 +223,10 @@ void replace_all(std::string& text, std::string_view mark, const std::string& by
 }  // namespace
 
 std::string team_table_html(Category category, int team_size) {
-    // The team ranking of the category joins here: a heading and its table, as one fragment of
-    // the page. Until it is computed, a category's page shows only its result list.
-    static_cast<void>(category);
-    static_cast<void>(team_size);
-    return {};
+    if (team_size <= 0) return {};
+    const std::vector<CategoryTeams> rankings = team_rankings(ranked_entries(), category, team_size);
+    if (rankings.empty()) return {};
+    return team_section_html(rankings.front());
 }
 
 LivePages render_live_pages(const LivePageSettings& settings) {

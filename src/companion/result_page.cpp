@@ -5,7 +5,7 @@
 
 namespace mv {
 
-std::string results_html(const std::vector<StandingRow>& rows) {
+std::string results_html(const std::vector<StandingRow>& rows, const std::vector<CategoryTeams>& teams) {
     static const std::vector<HtmlColumn> columns = {
         {"Platz", "Pl.", true, false},      {"Name", nullptr, false, false},
         {"Verein", nullptr, false, true},   {"Schwimmen", "Schw.", true, false},
@@ -34,7 +34,12 @@ std::string results_html(const std::vector<StandingRow>& rows) {
             });
         }
         const std::string count = std::to_string(list.size()) + " Teilnehmer";
-        sections.push_back({category_name(category), count, html_table(columns, cells, true)});
+        std::string body = html_table(columns, cells, true);
+        for (const CategoryTeams& category_teams : teams) {
+            if (category_teams.category != category) continue;
+            body += team_section_html(category_teams);
+        }
+        sections.push_back({category_name(category), count, body});
     }
     return html_document("Ergebnisliste", sections, "Noch kein Teilnehmer hat eine Kategorie.");
 }

@@ -26,8 +26,12 @@ TEST(Command, HelpForEachCommandInGerman) {
         {{"--help"}, "malvetrin-daten – Teilnehmerlisten"},
         {{"import", "--help"}, "Aufruf: malvetrin-daten import LISTE.csv WETTKAMPF.dat\n"},
         {{"export", "-h"}, "Aufruf: malvetrin-daten export WETTKAMPF.dat ERGEBNIS.csv\n"},
-        {{"html", "x", "--help"}, "Aufruf: malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html\n"},
+        {{"html", "x", "--help"},
+         "Aufruf: malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html [--mannschaft K]\n"},
         {{"jagdstart", "--help"}, "Aufruf: malvetrin-daten jagdstart WETTKAMPF.dat [--kategorie N]"},
+        {{"mannschaft", "--help"}, "Aufruf: malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K]"},
+        {{"urkunden", "--hilfe"},
+         "Aufruf: malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());

@@ -1,0 +1,43 @@
+#include "companion/ranked_entries.h"
+
+#include "companion/standings.h"
+#include "companion/text_forms.h"
+
+namespace mv {
+
+std::string certificate_time(Hundredths time) {
+    std::string text = time_or_empty(time);
+    if (text.size() > 1 && text[0] == '0' && text[1] >= '0' && text[1] <= '9') text.erase(0, 1);
+    return text;
+}
+
+std::vector<RankedEntry> ranked_entries() {
+    std::vector<RankedEntry> entries;
+    for (const StandingRow& row : all_standings()) {
+        if (row.category == CATEGORY_NONE) continue;
+        const Participant& p = *row.participant;
+        const ListPoints points = list_points(p);
+        RankedEntry entry;
+        entry.category = row.category;
+        entry.place = row.place;
+        entry.name = utf8_of_field(p.name);
+        entry.first_name = utf8_of_field(p.first_name);
+        entry.club = utf8_of_field(p.club);
+        entry.birth_year = p.birth_year;
+        entry.swim_time = certificate_time(p.swim_time);
+        entry.ride_time = certificate_time(p.ride_time);
+        entry.run_time = certificate_time(p.run_time);
+        entry.shooting_rings = p.shooting_rings;
+        entry.fencing_wins = p.fencing_wins;
+        entry.swimming = points.swimming;
+        entry.shooting = points.shooting;
+        entry.fencing = points.fencing;
+        entry.riding = points.riding;
+        entry.running = points.running;
+        entry.total = points.total;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+}  // namespace mv
