@@ -11,8 +11,8 @@
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
 #include "datafile/data_file.h"
-#include "screen/code_page.h"
-#include "screen/file_io.h"
+#include "platform/code_page.h"
+#include "platform/file_io.h"
 
 namespace mv {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/file_io.h"
+#include "platform/file_io.h"
 
 namespace mv {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "screen/file_io.h"
+#include "platform/file_io.h"
 
 namespace mv {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "datafile/data_file_builder.h"
-#include "datafile/temp_directory.h"
 #include "entry/participant_table.h"
 #include "screen/headless.h"
+#include "support/data_file_builder.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

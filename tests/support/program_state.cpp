@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "screen/file_io.h"
+#include "platform/file_io.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 
@@ -10,7 +10,7 @@
 #include "competition/competition_state.h"
 #endif
 #if MV_TEST_HAS_ENTRY
-#include "entry/table_editor.h"
+#include "fields/table_editor.h"
 #endif
 #if MV_TEST_HAS_OUTPUT
 #include "output/choosers.h"

@@ -1,4 +1,4 @@
-#include "screen/os_services.h"
+#include "platform/os_services.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/headless.h"
 #include "screen/keyboard.h"
 

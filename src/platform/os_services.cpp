@@ -1,4 +1,4 @@
-#include "screen/os_services.h"
+#include "platform/os_services.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 
