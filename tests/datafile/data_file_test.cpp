@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "entry/participant_table.h"
-#include "screen/headless.h"
 #include "support/data_file_builder.h"
 #include "support/temp_directory.h"
 
@@ -297,8 +295,6 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheCompetitionUnchanged) {
 
 TEST_F(DataFileTest, TableThatCannotGrowReportsMemoryShortage) {
     participant_allocation_limit = 1;
-    HeadlessSession session;
-    session.keys().press(KEY_ENTER);  // the key after "Nicht genug Speicher"
     EXPECT_EQ(load(encode_data_file(sample_competition(3))), -3);
     EXPECT_LE(competition.participant_count, 1);
 }

@@ -3,13 +3,16 @@
 #include <unistd.h>
 
 #include "platform/file_io.h"
+#include "platform/os_services.h"
+
+#if MV_TEST_HAS_SCREEN
 #include "screen/keyboard.h"
 #include "screen/screen.h"
-
+#endif
 #if MV_TEST_HAS_COMPETITION
 #include "competition/competition_state.h"
 #endif
-#if MV_TEST_HAS_ENTRY
+#if MV_TEST_HAS_FIELDS
 #include "fields/table_editor.h"
 #endif
 #if MV_TEST_HAS_OUTPUT
@@ -21,16 +24,20 @@
 namespace mv::test {
 
 void reset_program_state() {
-    set_backend(nullptr);
-    reset_keyboard();
-    clear_screen();
     file_write_call = ::write;
     file_link_call = ::link;
     replace_step_call = nullptr;
+    set_disk_error_question(nullptr);
+    set_terminal_hand_off({});
+#if MV_TEST_HAS_SCREEN
+    set_backend(nullptr);
+    reset_keyboard();
+    clear_screen();
+#endif
 #if MV_TEST_HAS_COMPETITION
     reset_competition();
 #endif
-#if MV_TEST_HAS_ENTRY
+#if MV_TEST_HAS_FIELDS
     reset_table_editor();
 #endif
 #if MV_TEST_HAS_OUTPUT
