@@ -299,6 +299,22 @@ TEST_F(DataFileTest, TableThatCannotGrowReportsMemoryShortage) {
     EXPECT_LE(competition.participant_count, 1);
 }
 
+// The loader by name tells every outcome apart, so that each caller can word its own message.
+TEST_F(DataFileTest, LoadDataFileTellsEveryOutcomeApart) {
+    TempDirectory dir;
+    int error = 0;
+    EXPECT_EQ(load_data_file("fehlt.dat", error), DecodeResult::unreadable);
+    EXPECT_EQ(error, ENOENT);
+    write_file_bytes("fremd.dat", {'M', 'A', 'L'});
+    EXPECT_EQ(load_data_file("fremd.dat", error), DecodeResult::no_signature);
+    write_file_bytes("wett.dat", encode_data_file(sample_competition(4)));
+    participant_allocation_limit = 1;
+    EXPECT_EQ(load_data_file("wett.dat", error), DecodeResult::no_memory);
+    participant_allocation_limit = 32767;
+    ASSERT_EQ(load_data_file("wett.dat", error), DecodeResult::ok);
+    EXPECT_EQ(competition.participant_count, 4);
+}
+
 TEST_F(DataFileTest, ProbeDescribesAFileWithoutLoadingIt) {
     TempDirectory dir;
     DataFileHeader header;
@@ -410,7 +426,8 @@ int save_stopped(const char* name, const Bytes& bytes, bool hard_links, ReplaceS
         }
         if (!hard_links) file_link_call = no_hard_links;
         int error = 0;
-        write_data_file(name, bytes, true, error);
+        // The child is stopped on the way; how the write would have ended does not matter.
+        [[maybe_unused]] const WriteResult result = write_data_file(name, bytes, true, error);
         ::_exit(NOT_STOPPED);
     }
     int status = 0;
