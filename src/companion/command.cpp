@@ -9,10 +9,10 @@
 #include "companion/result_export.h"
 #include "companion/result_page.h"
 #include "companion/spreadsheet_csv.h"
-#include "companion/standings.h"
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "scoring/ranking.h"
 
 namespace mv {
 
@@ -272,9 +272,9 @@ public:
         std::string error;
         if (load_competition(data_path, error) != 0) return failed(error);
         if (check_output(csv_path) != EXIT_DONE) return EXIT_FAILED;
-        const std::vector<StandingRow> rows = all_standings();
-        if (write(csv_path, results_csv(rows)) != EXIT_DONE) return EXIT_FAILED;
-        say("Ergebnisse von " + std::to_string(rows.size()) + " Teilnehmern in " + csv_path +
+        const Ranking ranking = rank_participants(competition, RankingOptions{});
+        if (write(csv_path, results_csv(ranking)) != EXIT_DONE) return EXIT_FAILED;
+        say("Ergebnisse von " + std::to_string(ranking.rows.size()) + " Teilnehmern in " + csv_path +
             " geschrieben.\n");
         return EXIT_DONE;
     }
@@ -284,7 +284,8 @@ public:
         if (load_competition(data_path, error) != 0) return failed(error);
         if (check_output(html_path) != EXIT_DONE) return EXIT_FAILED;
         note_without_category(data_path);
-        if (write(html_path, results_html(all_standings())) != EXIT_DONE) return EXIT_FAILED;
+        if (write(html_path, results_html(rank_participants(competition, RankingOptions{}))) != EXIT_DONE)
+            return EXIT_FAILED;
         say("Ergebnisseite " + html_path + " geschrieben.\n");
         return EXIT_DONE;
     }

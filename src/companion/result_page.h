@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "companion/standings.h"
+#include "scoring/ranking.h"
 
 namespace mv {
 
 // The page: per category with participants its place, name, club, the points of each
 // discipline and the total. Participants without a category are in no list.
-std::string results_html(const std::vector<StandingRow>& rows);
+std::string results_html(const Ranking& ranking);
 
 }  // namespace mv
