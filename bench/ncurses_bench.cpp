@@ -23,8 +23,8 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/code_page.h"
 #include "scenario.h"
-#include "screen/code_page.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "scenario.h"
-#include "screen/code_page.h"
 #include "screen/frame_renderer.h"
 #include "screen/screen.h"
 

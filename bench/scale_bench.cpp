@@ -94,7 +94,8 @@ int main() {
         const double duplicates = median_ms([] { mv::check_duplicate_names(); });
         const double save = median_ms([&] {
             int error = 0;
-            mv::write_data_file("scale.dat", mv::encode_data_file(mv::competition), true, error);
+            [[maybe_unused]] const mv::WriteResult result =
+                mv::write_data_file("scale.dat", mv::encode_data_file(mv::competition), true, error);
         });
         int loaded = 0;
         const double load = median_ms([&] {

@@ -10,7 +10,7 @@
 #include "app/main_menu.h"
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/keyboard.h"
 
 using mv::operator""_cp;

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "minimum_bytes.h"
-#include "output/text_viewer.h"
 #include "screen/frame_renderer.h"
 #include "screen/screen.h"
+#include "screen/text_viewer.h"
 
 namespace {
 

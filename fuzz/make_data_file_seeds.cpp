@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "datafile/data_file_builder.h"
+#include "support/data_file_builder.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -9,17 +9,17 @@
 
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
-#include "datafile/file_menu.h"
 #include "datafile/rescue_file.h"
 #include "entry/participant_entry.h"
 #include "entry/rating_basis_entry.h"
 #include "entry/results_entry.h"
+#include "filemenu/file_menu.h"
 #include "output/output_menu.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
+#include "platform/os_services.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
-#include "screen/os_services.h"
 #include "screen/screen.h"
 
 namespace mv {

@@ -16,11 +16,11 @@
 #include "companion/result_export.h"
 #include "companion/result_page.h"
 #include "companion/spreadsheet_csv.h"
-#include "companion/standings.h"
 #include "companion/team_lists.h"
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "scoring/ranking.h"
 
 namespace mv {
 
@@ -410,9 +410,9 @@ public:
         std::string error;
         if (load_competition(data_path, error) != 0) return failed(error);
         if (check_output(csv_path) != EXIT_DONE) return EXIT_FAILED;
-        const std::vector<StandingRow> rows = all_standings();
-        if (write(csv_path, results_csv(rows)) != EXIT_DONE) return EXIT_FAILED;
-        say("Ergebnisse von " + std::to_string(rows.size()) + " Teilnehmern in " + csv_path +
+        const Ranking ranking = rank_participants(competition, RankingOptions{});
+        if (write(csv_path, results_csv(ranking)) != EXIT_DONE) return EXIT_FAILED;
+        say("Ergebnisse von " + std::to_string(ranking.rows.size()) + " Teilnehmern in " + csv_path +
             " geschrieben.\n");
         return EXIT_DONE;
     }
@@ -430,7 +430,9 @@ public:
         const std::vector<CategoryTeams> teams =
             counting > 0 ? team_rankings(ranked_entries(), CATEGORY_NONE, counting)
                          : std::vector<CategoryTeams>{};
-        if (write(html_path, results_html(all_standings(), teams)) != EXIT_DONE) return EXIT_FAILED;
+        if (write(html_path, results_html(rank_participants(competition, RankingOptions{}), teams)) !=
+            EXIT_DONE)
+            return EXIT_FAILED;
         say("Ergebnisseite " + html_path + " geschrieben.\n");
         return EXIT_DONE;
     }

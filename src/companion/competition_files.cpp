@@ -11,8 +11,8 @@
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
 #include "datafile/data_file.h"
-#include "screen/code_page.h"
-#include "screen/file_io.h"
+#include "platform/code_page.h"
+#include "platform/file_io.h"
 
 namespace mv {
 
@@ -68,15 +68,13 @@ void start_new_competition() {
 
 int load_competition(const std::string& path, std::string& error) {
     start_new_competition();
-    std::vector<unsigned char> bytes;
-    if (read_data_file(path.c_str(), bytes) != 0) {
-        error = failure(path, "kann nicht gelesen werden: " + error_text(errno));
-        return -1;
-    }
-    DataFileContent content;
-    switch (decode_data_file(bytes.data(), bytes.size(), content)) {
+    int read_error = 0;
+    switch (load_data_file(path.c_str(), read_error)) {
         case DecodeResult::ok:
-            break;
+            return 0;
+        case DecodeResult::unreadable:
+            error = failure(path, "kann nicht gelesen werden: " + error_text(read_error));
+            return -1;
         case DecodeResult::no_signature:
             error = failure(path, "ist keine Datendatei von Malvetrin");
             return -1;
@@ -87,14 +85,11 @@ int load_competition(const std::string& path, std::string& error) {
         case DecodeResult::no_version:
             error = failure(path, "ist beschädigt (kürzer als ihr Format oder ohne Versionsnummer)");
             return -1;
+        case DecodeResult::no_memory:
+            error = failure(path, "nicht genug Speicher für die Teilnehmer");
+            return -1;
     }
-    competition.participant_count = content.participant_count;
-    if (grow_participant_table() != 0) {
-        error = failure(path, "nicht genug Speicher für die Teilnehmer");
-        return -1;
-    }
-    take_over_data_file(content, competition);
-    return 0;
+    return -1;
 }
 
 int save_competition(const std::string& path, std::string& error) {

@@ -14,7 +14,7 @@ namespace mv {
 // Loads the data file at path into the global competition, after a fresh start's state (the
 // built-in rating basis, so that files without fencing arrays score as in the program). 0, or
 // -1 with a message in German (the file's path in front) in error.
-int load_competition(const std::string& path, std::string& error);
+[[nodiscard]] int load_competition(const std::string& path, std::string& error);
 
 // A fresh competition as the program starts with: built-in rating basis, today's date.
 void start_new_competition();
@@ -22,13 +22,14 @@ void start_new_competition();
 // Writes the global competition as the data file at path: a temporary file beside it, flushed
 // to disk, then renamed; an existing file becomes its backup by the program's rule. 0, or -1
 // with a message in error (the old file then keeps its name and content).
-int save_competition(const std::string& path, std::string& error);
+[[nodiscard]] int save_competition(const std::string& path, std::string& error);
 
 // Writes bytes as the file at path the same safe way, without a backup. 0 or -1 and error.
-int write_output_file(const std::string& path, const std::string& bytes, std::string& error);
+[[nodiscard]] int write_output_file(const std::string& path, const std::string& bytes, std::string& error);
 
 // Reads a whole file of at most limit bytes. 0 or -1 and error.
-int read_input_file(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
+[[nodiscard]] int read_input_file(const std::string& path, std::size_t limit, std::string& bytes,
+                                  std::string& error);
 
 // True when both paths name one existing file.
 bool same_file(const std::string& a, const std::string& b);

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "companion/html_page.h"
-#include "companion/standings.h"
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
 #include "scoring/points.h"
+#include "scoring/ranking.h"
 
 namespace mv {
 
@@ -33,17 +33,17 @@ std::string start_time_text(int seconds) {
 }
 
 std::vector<HandicapStart> handicap_starts(Category only) {
-    const std::vector<StandingRow> rows = all_standings();
+    const Ranking ranking = rank_participants(competition, RankingOptions{});
     std::vector<HandicapStart> starts;
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
         if (only != CATEGORY_NONE && category != only) continue;
-        const std::vector<StandingRow> list = rows_of(rows, category);
+        const std::vector<RankedParticipant> list = rows_of(ranking, category);
         if (list.empty() && only == CATEGORY_NONE) continue;
         HandicapStart start;
         start.category = category;
         start.points_per_second = competition.rating_basis.run_points_per_second[category];
         start.possible = start.points_per_second > 0;
-        for (const StandingRow& row : list) {
+        for (const RankedParticipant& row : list) {
             start.starters.push_back({row.participant, points_before_run(*row.participant), 0});
         }
         // The result list's order breaks ties: it stays among equal totals.

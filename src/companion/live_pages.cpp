@@ -2,9 +2,10 @@
 
 #include "companion/html_page.h"
 #include "companion/ranked_entries.h"
-#include "companion/standings.h"
 #include "companion/team_lists.h"
 #include "companion/text_forms.h"
+#include "competition/competition_state.h"
+#include "scoring/ranking.h"
 
 namespace mv {
 
@@ -70,9 +71,9 @@ const std::vector<HtmlColumn>& result_columns() {
     return columns;
 }
 
-std::vector<std::string> result_cells(const StandingRow& row) {
+std::vector<std::string> result_cells(const RankedParticipant& row) {
     const Participant& p = *row.participant;
-    const ListPoints points = list_points(p);
+    const ListPoints& points = row.points;
     return {
         std::to_string(row.place) + ".",
         name_cell(utf8_of_field(p.name), utf8_of_field(p.first_name), utf8_of_field(p.club)),
@@ -124,13 +125,13 @@ std::string meta_line(const std::string& before, const std::string& date, const 
            "</span></p>\n";
 }
 
-std::string overview(const LivePageSettings& settings, const std::vector<StandingRow>& rows,
-                     const std::string& title, const std::string& date) {
+std::string overview(const LivePageSettings& settings, const Ranking& ranking, const std::string& title,
+                     const std::string& date) {
     std::string body = "<h1>" + html_escaped(heading(title, "Ergebnisse")) + "</h1>\n";
     body += meta_line("Ergebnisse", date, settings.stand);
     std::string items;
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
-        const std::size_t count = rows_of(rows, category).size();
+        const std::size_t count = rows_of(ranking, category).size();
         if (count == 0) continue;
         items += "<li><a href=\"" + category_path(category) + "\">" + html_escaped(category_name(category)) +
                  "</a><span class=\"count\">" + std::to_string(count) + " Teilnehmer</span></li>\n";
@@ -150,24 +151,24 @@ std::string overview(const LivePageSettings& settings, const std::vector<Standin
 }
 
 std::string category_page(const LivePageSettings& settings, Category category,
-                          const std::vector<StandingRow>& list, const std::string& title,
-                          const std::string& date) {
+                          const std::vector<RankedParticipant>& list, const std::string& teams,
+                          const std::string& title, const std::string& date) {
     const std::string name = category_name(category);
     std::vector<std::vector<std::string>> cells;
-    for (const StandingRow& row : list) cells.push_back(result_cells(row));
+    for (const RankedParticipant& row : list) cells.push_back(result_cells(row));
     std::string body = "<p class=\"back\"><a href=\"/\">← Übersicht</a></p>\n";
     body += "<h1>" + html_escaped(name) + "</h1>\n";
     body += meta_line(heading(title, "Ergebnisliste"), date, settings.stand);
     body += "<p class=\"note\">" + std::to_string(list.size()) + " Teilnehmer</p>\n";
     body += html_table(result_columns(), cells, true);
-    body += team_table_html(category, settings.team_size);
+    body += teams;
     return document(
         {name + " – " + heading(title, "Ergebnisliste") + " · Stand " + settings.stand, "", "", body});
 }
 
 std::string board_path(std::size_t number) { return "/tafel?seite=" + std::to_string(number); }
 
-std::vector<std::string> board(const LivePageSettings& settings, const std::vector<StandingRow>& rows,
+std::vector<std::string> board(const LivePageSettings& settings, const Ranking& ranking,
                                const std::string& title, const std::string& date) {
     struct Slide {
         Category category;
@@ -175,7 +176,7 @@ std::vector<std::string> board(const LivePageSettings& settings, const std::vect
     };
     std::vector<Slide> slides;
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
-        const std::size_t total = rows_of(rows, category).size();
+        const std::size_t total = rows_of(ranking, category).size();
         const std::size_t parts = (total + BOARD_ROWS - 1) / BOARD_ROWS;
         for (std::size_t part = 0; part < parts; ++part) {
             const std::size_t first = part * BOARD_ROWS;
@@ -194,7 +195,7 @@ std::vector<std::string> board(const LivePageSettings& settings, const std::vect
     }
     for (std::size_t i = 0; i < slides.size(); ++i) {
         const Slide& slide = slides[i];
-        const std::vector<StandingRow> list = rows_of(rows, slide.category);
+        const std::vector<RankedParticipant> list = rows_of(ranking, slide.category);
         std::vector<std::vector<std::string>> cells;
         for (std::size_t r = slide.first; r < slide.first + slide.count; ++r)
             cells.push_back(result_cells(list[r]));
@@ -220,26 +221,34 @@ void replace_all(std::string& text, std::string_view mark, const std::string& by
     }
 }
 
-}  // namespace
-
-std::string team_table_html(Category category, int team_size) {
-    if (team_size <= 0) return {};
-    const std::vector<CategoryTeams> rankings = team_rankings(ranked_entries(), category, team_size);
-    if (rankings.empty()) return {};
-    return team_section_html(rankings.front());
+// The team part of a category's page for --mannschaft, or empty.
+std::string team_table_html(const std::vector<CategoryTeams>& rankings, Category category) {
+    for (const CategoryTeams& teams : rankings) {
+        if (teams.category == category) return team_section_html(teams);
+    }
+    return {};
 }
 
+}  // namespace
+
 LivePages render_live_pages(const LivePageSettings& settings) {
-    const std::vector<StandingRow> rows = all_standings();
+    // The teams come first: their entries are copies, while the ranking's rows point into the
+    // participant table, which every ranking sorts anew.
+    const std::vector<CategoryTeams> teams =
+        settings.team_size > 0 ? team_rankings(ranked_entries(), CATEGORY_NONE, settings.team_size)
+                               : std::vector<CategoryTeams>{};
+    const Ranking ranking = rank_participants(competition, RankingOptions{});
     const std::string title = utf8_of_field(competition.title);
     const std::string date = utf8_of_field(competition.date);
     LivePages pages;
-    pages.overview = overview(settings, rows, title, date);
+    pages.overview = overview(settings, ranking, title, date);
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
-        const std::vector<StandingRow> list = rows_of(rows, category);
-        if (!list.empty()) pages.categories[category] = category_page(settings, category, list, title, date);
+        const std::vector<RankedParticipant> list = rows_of(ranking, category);
+        if (!list.empty())
+            pages.categories[category] =
+                category_page(settings, category, list, team_table_html(teams, category), title, date);
     }
-    pages.board = board(settings, rows, title, date);
+    pages.board = board(settings, ranking, title, date);
     return pages;
 }
 

@@ -40,8 +40,4 @@ LivePages render_live_pages(const LivePageSettings& settings);
 // A rendered page with the state's token and the note (plain text; empty for none) put in.
 std::string finish_live_page(const std::string& page, const std::string& token, const std::string& note);
 
-// The team table of one category for --mannschaft, as an HTML fragment, or empty. The team
-// ranking is computed elsewhere; this is where its table joins the category's page.
-std::string team_table_html(Category category, int team_size);
-
 }  // namespace mv

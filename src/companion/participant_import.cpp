@@ -8,8 +8,8 @@
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
 #include "competition/time_value.h"
+#include "platform/code_page.h"
 #include "scoring/ordering.h"
-#include "screen/code_page.h"
 
 namespace mv {
 

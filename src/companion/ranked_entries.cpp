@@ -1,7 +1,8 @@
 #include "companion/ranked_entries.h"
 
-#include "companion/standings.h"
 #include "companion/text_forms.h"
+#include "competition/competition_state.h"
+#include "scoring/ranking.h"
 
 namespace mv {
 
@@ -13,10 +14,11 @@ std::string certificate_time(Hundredths time) {
 
 std::vector<RankedEntry> ranked_entries() {
     std::vector<RankedEntry> entries;
-    for (const StandingRow& row : all_standings()) {
+    const Ranking ranking = rank_participants(competition, RankingOptions{});
+    for (const RankedParticipant& row : ranking.rows) {
         if (row.category == CATEGORY_NONE) continue;
         const Participant& p = *row.participant;
-        const ListPoints points = list_points(p);
+        const ListPoints& points = row.points;
         RankedEntry entry;
         entry.category = row.category;
         entry.place = row.place;

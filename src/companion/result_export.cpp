@@ -27,12 +27,12 @@ void add_row(std::string& out, const std::vector<std::string>& cells) {
 
 }  // namespace
 
-std::string results_csv(const std::vector<StandingRow>& rows) {
+std::string results_csv(const Ranking& ranking) {
     std::string out = BYTE_ORDER_MARK;
     add_row(out, std::vector<std::string>(std::begin(header_cells), std::end(header_cells)));
-    for (const StandingRow& row : rows) {
+    for (const RankedParticipant& row : ranking.rows) {
         const Participant& p = *row.participant;
-        const ListPoints points = list_points(p);
+        const ListPoints& points = row.points;
         const char sex = p.sex == 'W' || p.sex == 'M' ? p.sex : '\0';
         auto text = [](const std::string& value) { return csv_text_field(value, SEPARATOR); };
         add_row(out, {

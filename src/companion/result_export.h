@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "companion/standings.h"
+#include "scoring/ranking.h"
 
 namespace mv {
 
 // The whole file: the header row, then every row of rows.
-std::string results_csv(const std::vector<StandingRow>& rows);
+std::string results_csv(const Ranking& ranking);
 
 }  // namespace mv

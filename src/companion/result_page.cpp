@@ -5,7 +5,7 @@
 
 namespace mv {
 
-std::string results_html(const std::vector<StandingRow>& rows, const std::vector<CategoryTeams>& teams) {
+std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams>& teams) {
     static const std::vector<HtmlColumn> columns = {
         {"Platz", "Pl.", true, false},      {"Name", nullptr, false, false},
         {"Verein", nullptr, false, true},   {"Schwimmen", "Schw.", true, false},
@@ -15,12 +15,12 @@ std::string results_html(const std::vector<StandingRow>& rows, const std::vector
     };
     std::vector<HtmlSection> sections;
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
-        const std::vector<StandingRow> list = rows_of(rows, category);
+        const std::vector<RankedParticipant> list = rows_of(ranking, category);
         if (list.empty()) continue;
         std::vector<std::vector<std::string>> cells;
-        for (const StandingRow& row : list) {
+        for (const RankedParticipant& row : list) {
             const Participant& p = *row.participant;
-            const ListPoints points = list_points(p);
+            const ListPoints& points = row.points;
             cells.push_back({
                 std::to_string(row.place) + ".",
                 name_cell(utf8_of_field(p.name), utf8_of_field(p.first_name), utf8_of_field(p.club)),

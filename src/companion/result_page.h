@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "companion/standings.h"
 #include "companion/team_lists.h"
+#include "scoring/ranking.h"
 
 namespace mv {
 
 // The page: per category with participants its place, name, club, the points of each
 // discipline and the total. Participants without a category are in no list. A category's team
 // ranking out of teams, where teams has one, follows its list.
-std::string results_html(const std::vector<StandingRow>& rows, const std::vector<CategoryTeams>& teams = {});
+std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams>& teams = {});
 
 }  // namespace mv

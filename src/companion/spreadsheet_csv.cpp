@@ -1,6 +1,6 @@
 #include "companion/spreadsheet_csv.h"
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 namespace mv {
 

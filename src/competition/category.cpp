@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 namespace mv {
 

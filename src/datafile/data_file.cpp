@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/file_io.h"
+#include "platform/file_io.h"
 
 namespace mv {
 
@@ -246,13 +246,35 @@ void take_over_data_file(const DataFileContent& content, Competition& c) {
     }
 }
 
-int load_data_bytes(const unsigned char* bytes, std::size_t size) {
+DecodeResult load_data_content(const unsigned char* bytes, std::size_t size) {
     DataFileContent content;
-    if (decode_data_file(bytes, size, content) != DecodeResult::ok) return -2;
+    if (const DecodeResult result = decode_data_file(bytes, size, content); result != DecodeResult::ok) {
+        return result;
+    }
     competition.participant_count = content.participant_count;
-    if (grow_participant_table() < 0) return -3;
+    if (grow_participant_table() < 0) return DecodeResult::no_memory;
     take_over_data_file(content, competition);
-    return 0;
+    return DecodeResult::ok;
+}
+
+int load_data_bytes(const unsigned char* bytes, std::size_t size) {
+    switch (load_data_content(bytes, size)) {
+        case DecodeResult::ok:
+            return 0;
+        case DecodeResult::no_memory:
+            return -3;
+        default:
+            return -2;
+    }
+}
+
+DecodeResult load_data_file(const char* name, int& error) {
+    std::vector<unsigned char> bytes;
+    if (read_data_file(name, bytes) != 0) {
+        error = errno;
+        return DecodeResult::unreadable;
+    }
+    return load_data_content(bytes.data(), bytes.size());
 }
 
 int read_data_file(const char* name, std::vector<unsigned char>& bytes) {

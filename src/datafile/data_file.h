@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "screen/file_io.h"
+#include "platform/file_io.h"
 
 namespace mv {
 
@@ -59,12 +59,15 @@ struct DataFileContent {
     bool has_page_sizes = false;
 };
 
-enum class DecodeResult {
+// What reading or decoding a data file came to: the codec's one result for what can fail.
+enum class [[nodiscard]] DecodeResult{
     ok,
     no_signature,           // not a data file of this program
     too_short,              // ends before its version's layout does: a damaged file
     too_many_participants,  // more than the 200 the program can hold
     no_version,             // the version field holds no number (NaN): a damaged file
+    unreadable,             // no regular file could be read under the name (errno tells why)
+    no_memory,              // decoded, but the participant table cannot grow to hold it
 };
 
 // True when the signature field's text up to its first zero byte is "MALVETRIN".
@@ -84,10 +87,17 @@ std::vector<unsigned char> encode_data_file(const Competition& c);
 // carry keep their values.
 void take_over_data_file(const DataFileContent& content, Competition& c);
 
-// Loads a data file's bytes into the global competition: 0; -2 when the bytes are refused
-// (the competition is then unchanged); -3 when the table cannot grow (the count is then cut
-// to the table's capacity). Shows nothing: the load screen reports.
+// Loads a data file's bytes into the global competition: ok; a refusal of decode_data_file
+// (the competition is then unchanged); no_memory when the table cannot grow (the count is then
+// cut to the table's capacity). Shows nothing: the caller reports.
+DecodeResult load_data_content(const unsigned char* bytes, std::size_t size);
+
+// The same in the screens' return codes: 0; -2 for a refusal; -3 for no_memory.
 int load_data_bytes(const unsigned char* bytes, std::size_t size);
+
+// Reads the file name (read_data_file) and loads it (load_data_content); unreadable with error
+// holding errno when it cannot be read.
+DecodeResult load_data_file(const char* name, int& error);
 
 // Reads the file name (at most MAX_DATA_FILE_SIZE bytes, the rest is never needed); 0, or -1
 // with errno set when it is no regular file or cannot be read.

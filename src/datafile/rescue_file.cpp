@@ -8,7 +8,7 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
-#include "screen/file_io.h"
+#include "platform/file_io.h"
 
 namespace mv {
 namespace {

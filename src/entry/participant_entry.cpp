@@ -1,10 +1,10 @@
 #include "entry/participant_entry.h"
 
 #include "competition/competition_state.h"
-#include "entry/field_format.h"
 #include "entry/participant_table.h"
-#include "entry/table_editor.h"
-#include "screen/code_page.h"
+#include "fields/field_format.h"
+#include "fields/table_editor.h"
+#include "platform/code_page.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

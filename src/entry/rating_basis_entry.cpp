@@ -2,9 +2,9 @@
 
 #include "competition/category.h"
 #include "competition/competition_state.h"
-#include "entry/field_format.h"
-#include "entry/table_editor.h"
-#include "screen/code_page.h"
+#include "fields/field_format.h"
+#include "fields/table_editor.h"
+#include "platform/code_page.h"
 #include "screen/heading.h"
 #include "screen/screen.h"
 

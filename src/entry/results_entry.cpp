@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "competition/competition_state.h"
-#include "entry/field_format.h"
-#include "entry/table_editor.h"
+#include "fields/field_format.h"
+#include "fields/table_editor.h"
+#include "platform/code_page.h"
 #include "scoring/ordering.h"
-#include "screen/code_page.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

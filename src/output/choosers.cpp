@@ -1,12 +1,11 @@
 #include "output/choosers.h"
 
-#include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
+#include "scoring/ranking.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
@@ -22,22 +21,6 @@ constexpr int MINI_CHOICE_WIDTH = 30;
 constexpr int MINI_CHOICE_COUNT = 3;
 constexpr int FIRST_DISCIPLINE_ROW = 8;
 constexpr int DISCIPLINE_COL = 10;
-
-// Who is "X" for the length of one list: the records as they were taken out, compared
-// without their group and sex bytes when they come back. The sort of the result list moves
-// the records in between, so they are found by their contents, not by their place.
-std::vector<Participant> excluded;
-
-constexpr std::size_t GROUP_OFFSET = offsetof(Participant, group);
-constexpr std::size_t SEX_OFFSET = offsetof(Participant, sex);
-static_assert(SEX_OFFSET + 1 == GROUP_OFFSET);
-
-bool same_but_group(const Participant& a, const Participant& b) {
-    const auto* x = reinterpret_cast<const unsigned char*>(&a);
-    const auto* y = reinterpret_cast<const unsigned char*>(&b);
-    return std::memcmp(x, y, SEX_OFFSET) == 0 && std::memcmp(x + GROUP_OFFSET + 1, y + GROUP_OFFSET + 1,
-                                                             sizeof(Participant) - GROUP_OFFSET - 1) == 0;
-}
 
 // "\n     <title><rest>", the heading of a chooser.
 std::string heading_with(const char* title, const char* rest) {
@@ -68,30 +51,11 @@ int choose_mini_part() {
 }
 
 void exclude_mini_part(int choice) {
-    excluded.clear();
-    if (choice != 1 && choice != 2) return;
-    const char taken_out = choice == 1 ? 'M' : 'W';
-    for (int i = 0; i < table_count(); ++i) {
-        Participant& p = participant(i);
-        if (p.group != 'm' || p.sex != taken_out) continue;
-        excluded.push_back(p);
-        p.group = 'X';
-    }
+    leave_out_mini_part(competition,
+                        choice == 1 || choice == 2 ? static_cast<MiniPart>(choice) : MiniPart::both);
 }
 
-void include_mini_part() {
-    for (int i = 0; i < table_count() && !excluded.empty(); ++i) {
-        Participant& p = participant(i);
-        if (p.group != 'X') continue;
-        for (auto it = excluded.begin(); it != excluded.end(); ++it) {
-            if (!same_but_group(p, *it)) continue;
-            p.group = 'm';
-            excluded.erase(it);
-            break;
-        }
-    }
-    excluded.clear();
-}
+void include_mini_part() { take_back_mini_part(competition); }
 
 int choose_disciplines(const char* title) {
     show_heading(heading_with(title, " - Welche Disziplinen werten ?\n\n").c_str());
@@ -130,9 +94,6 @@ int choose_disciplines(const char* title) {
     }
 }
 
-void reset_choosers() {
-    current_category = CATEGORY_MINI;
-    excluded.clear();
-}
+void reset_choosers() { current_category = CATEGORY_MINI; }
 
 }  // namespace mv

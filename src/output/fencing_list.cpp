@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "competition/competition_state.h"
-#include "entry/field_format.h"
+#include "fields/field_format.h"
 #include "output/choosers.h"
 #include "output/empty_list.h"
 #include "output/output_channel.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

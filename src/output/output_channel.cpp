@@ -10,8 +10,8 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
-#include "screen/code_page.h"
-#include "screen/file_io.h"
+#include "platform/code_page.h"
+#include "platform/file_io.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"

@@ -6,16 +6,16 @@
 #include "competition/category.h"
 #include "competition/competition_state.h"
 #include "output/fencing_list.h"
-#include "output/printer.h"
 #include "output/result_list.h"
 #include "output/riding_list.h"
 #include "output/start_lists.h"
 #include "output/statistics.h"
-#include "output/text_viewer.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/heading.h"
 #include "screen/menu.h"
+#include "screen/printer.h"
 #include "screen/screen.h"
+#include "screen/text_viewer.h"
 
 namespace mv {
 

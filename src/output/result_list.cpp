@@ -8,9 +8,8 @@
 #include "output/choosers.h"
 #include "output/empty_list.h"
 #include "output/output_channel.h"
-#include "scoring/ordering.h"
-#include "scoring/points.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
+#include "scoring/ranking.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -33,25 +32,25 @@ const char* const PARTICIPANT_RULE =
 // (or "----" when the discipline is switched off) and the text after them.
 struct PointsColumn {
     Discipline discipline;
-    std::int16_t (*points)(const Participant&);
+    int ListPoints::*points;
     const char* lead;
     const char* tail;
 };
 
 // In the order of the list's columns, which is not the Discipline order.
 const PointsColumn points_columns[] = {
-    {DISCIPLINE_SWIMMING, swim_points, "", " │ "_cp},
-    {DISCIPLINE_SHOOTING, shooting_points, "  ", " │ "_cp},
-    {DISCIPLINE_FENCING, fencing_points, " ", " │ "_cp},
-    {DISCIPLINE_RIDING, riding_points_of, "", " │ "_cp},
-    {DISCIPLINE_RUNNING, run_points, "", " "},
+    {DISCIPLINE_SWIMMING, &ListPoints::swimming, "", " │ "_cp},
+    {DISCIPLINE_SHOOTING, &ListPoints::shooting, "  ", " │ "_cp},
+    {DISCIPLINE_FENCING, &ListPoints::fencing, " ", " │ "_cp},
+    {DISCIPLINE_RIDING, &ListPoints::riding, "", " │ "_cp},
+    {DISCIPLINE_RUNNING, &ListPoints::running, "", " "},
 };
 
-void write_list_head(Category category) {
+void write_list_head(Category category, const Ranking& ranking) {
     output_format("  Ergebnisliste                                               Datum %s\n",
                   competition.date);
     output_format("\n  Kategorie : %s, %2d Teilnehmer", category_labels[category],
-                  competition.category_counts[category]);
+                  ranking.category_counts[category]);
     const int fencers = competition.rating_basis.fencers[category];
     if (fencers != 0) {
         output_format(", beim Fechten %2d Teilnehmer\n", fencers);
@@ -65,7 +64,9 @@ void write_list_head(Category category) {
 
 // Results, then horse and points, then the rule below; a value wider than its field pushes
 // the rest of its line to the right.
-void write_participant(int place, const Participant& p) {
+void write_participant(const RankedParticipant& row) {
+    const Participant& p = *row.participant;
+    const int place = row.place;
     char swim[12];
     char ride[12];
     char run[12];
@@ -87,29 +88,37 @@ void write_participant(int place, const Participant& p) {
         if (competition.discipline_off[column.discipline] != 0) {
             output_text("----");
         } else {
-            output_format("%4d", int{column.points(p)});
+            output_format("%4d", row.points.*column.points);
         }
         output_text(column.tail);
     }
-    output_format("\xBA%5d\n", int{total_points(p)});
+    output_format("\xBA%5d\n", row.points.total);
     output_text(PARTICIPANT_RULE);
 }
 
 }  // namespace
 
-int write_result_list(Category category) {
+int write_result_list(const RankingOptions& options) {
     show_heading("\n   Ergebnisliste\n\n\n\n");
-    if (competition.category_counts[category] <= 0) return report_nobody(NOBODY_NOTICE);
+    const Ranking ranking = rank_participants(competition, options);
+    const Category category = options.category;
+    if (ranking.category_counts[category] <= 0) return report_nobody(NOBODY_NOTICE);
     if (open_output() != 0) return -1;
-    write_list_head(category);
-    int place = 0;
-    for (int i = 0; i < table_count(); ++i) {
-        const Participant& p = participant(i);
-        if (category_of(p) != category) continue;
+    write_list_head(category, ranking);
+    for (const RankedParticipant& row : ranking.rows) {
         keep_lines(3);
-        write_participant(++place, p);
+        write_participant(row);
     }
     return close_output();
+}
+
+int write_result_list(Category category) {
+    RankingOptions options;
+    options.category = category;
+    for (int d = 0; d < DISCIPLINE_COUNT; ++d) {
+        options.counts[static_cast<std::size_t>(d)] = competition.discipline_off[d] == 0;
+    }
+    return write_result_list(options);
 }
 
 int result_list_action() {
@@ -119,20 +128,19 @@ int result_list_action() {
     if (category == CATEGORY_MINI) {
         mini_part = choose_mini_part();
         if (mini_part < 0) return -1;
-        exclude_mini_part(mini_part);
     }
-    int result = -1;
-    if (choose_disciplines(LIST_TITLE) == 0) {
-        // Those left out belong to no category now, so the counts and the list leave them out.
-        recount_categories();
-        sort_participants();
-        result = write_result_list(static_cast<Category>(category));
+    if (choose_disciplines(LIST_TITLE) != 0) {
+        // Leaving the chooser recounts as taking the Mini part back always has.
+        if (mini_part != 0) recount_categories();
+        return -1;
     }
-    if (mini_part != 0) {
-        include_mini_part();
-        recount_categories();
+    RankingOptions options;
+    options.category = static_cast<Category>(category);
+    options.mini_part = static_cast<MiniPart>(mini_part);
+    for (int d = 0; d < DISCIPLINE_COUNT; ++d) {
+        options.counts[static_cast<std::size_t>(d)] = competition.discipline_off[d] == 0;
     }
-    return result;
+    return write_result_list(options);
 }
 
 }  // namespace mv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "competition/category.h"
+#include "scoring/ranking.h"
 
 namespace mv {
 
@@ -13,8 +14,10 @@ namespace mv {
 // participants left out for the list are Mini again on every way out.
 int result_list_action();
 
-// Writes the list of category from the table in its current order, places counted in that
-// order. The same codes as result_list_action; an empty category shows a message and a key.
+// Writes the list the options rank (one category), the table left sorted as the ranking leaves
+// it. The same codes as result_list_action; an empty category shows a message and a key.
+int write_result_list(const RankingOptions& options);
+// The same for category with the disciplines counting as set now and both parts of the Mini.
 int write_result_list(Category category);
 
 }  // namespace mv

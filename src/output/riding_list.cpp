@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "competition/competition_state.h"
-#include "entry/field_format.h"
-#include "entry/table_editor.h"
+#include "fields/field_format.h"
+#include "fields/table_editor.h"
 #include "output/choosers.h"
 #include "output/empty_list.h"
 #include "output/output_channel.h"
 #include "output/start_lists.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/heading.h"
 #include "screen/screen.h"
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "competition/competition_state.h"
-#include "entry/field_format.h"
+#include "fields/field_format.h"
 #include "output/choosers.h"
 #include "output/empty_list.h"
 #include "output/output_channel.h"
+#include "platform/code_page.h"
 #include "scoring/points.h"
-#include "screen/code_page.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

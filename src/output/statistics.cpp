@@ -4,7 +4,7 @@
 #include "competition/competition_state.h"
 #include "competition/time_value.h"
 #include "output/output_channel.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/heading.h"
 
 namespace mv {

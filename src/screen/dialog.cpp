@@ -90,4 +90,10 @@ int dialog_box(const char* text) {
     return result;
 }
 
+int disk_error_guard() {
+    write_text("\nACHTUNG FEHLER beim Lesen der Diskette");
+    write_text("\nMit ESC abbrechen oder einer anderen Taste weiterversuchen\n");
+    return read_key_plain() == KEY_ESC ? 0 : 1;
+}
+
 }  // namespace mv

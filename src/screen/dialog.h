@@ -13,4 +13,9 @@ int choose_button(int row, int col, const char* label1, const char* label2);
 // The yes/no dialog with text; the screen under it and the cursor come back when it closes.
 int dialog_box(const char* text);
 
+// The question when a drive cannot be read: two lines at the cursor and a key. 1 to try
+// again, 0 when the user gave up with Esc. set_backend installs it for the platform's
+// disk-error guard.
+int disk_error_guard();
+
 }  // namespace mv

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 namespace mv {
 namespace {

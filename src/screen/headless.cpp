@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/key_decoder.h"
 
 namespace mv {

@@ -1,6 +1,6 @@
 #include "screen/key_decoder.h"
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 namespace mv {
 namespace {

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os_services.h"
+#include "screen/dialog.h"
+
 namespace mv {
 namespace {
 
@@ -87,7 +90,13 @@ void copy_row(int from, int to, int left, int right) {
 
 }  // namespace
 
-void set_backend(Backend* b) { current_backend = b != nullptr ? b : &null_backend; }
+void set_backend(Backend* b) {
+    current_backend = b != nullptr ? b : &null_backend;
+    // The platform runs children and meets disk errors without knowing the screen: the
+    // backend takes the terminal back from a child, and the screen asks about the disk.
+    set_terminal_hand_off({[] { backend().suspend(); }, [] { backend().resume(); }});
+    set_disk_error_question(disk_error_guard);
+}
 Backend& backend() { return *current_backend; }
 Screen& screen() { return the_screen; }
 void flush_screen() { current_backend->flush(the_screen); }

@@ -25,11 +25,11 @@
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
 #include "datafile/data_file.h"
-#include "datafile/temp_directory.h"
 #include "screen/headless.h"
 #include "screen/keyboard.h"
 #include "support/participants.h"
 #include "support/program_state.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
+#include "platform/os_services.h"
 #include "screen/headless.h"
-#include "screen/os_services.h"
 
 namespace mv {
 namespace {

@@ -11,7 +11,7 @@
 #include "competition/category.h"
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 namespace mv {
 namespace {

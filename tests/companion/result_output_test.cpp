@@ -9,7 +9,7 @@
 #include "companion/companion_support.h"
 #include "companion/competition_files.h"
 #include "competition/competition_state.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 namespace mv {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "competition/competition_state.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "support/participants.h"
 
 namespace mv {

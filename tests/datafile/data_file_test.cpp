@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "datafile/data_file_builder.h"
-#include "datafile/temp_directory.h"
-#include "entry/participant_table.h"
-#include "screen/headless.h"
+#include "support/data_file_builder.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {
@@ -297,10 +295,24 @@ TEST_F(DataFileTest, RefusedFilesLeaveTheCompetitionUnchanged) {
 
 TEST_F(DataFileTest, TableThatCannotGrowReportsMemoryShortage) {
     participant_allocation_limit = 1;
-    HeadlessSession session;
-    session.keys().press(KEY_ENTER);  // the key after "Nicht genug Speicher"
     EXPECT_EQ(load(encode_data_file(sample_competition(3))), -3);
     EXPECT_LE(competition.participant_count, 1);
+}
+
+// The loader by name tells every outcome apart, so that each caller can word its own message.
+TEST_F(DataFileTest, LoadDataFileTellsEveryOutcomeApart) {
+    TempDirectory dir;
+    int error = 0;
+    EXPECT_EQ(load_data_file("fehlt.dat", error), DecodeResult::unreadable);
+    EXPECT_EQ(error, ENOENT);
+    write_file_bytes("fremd.dat", {'M', 'A', 'L'});
+    EXPECT_EQ(load_data_file("fremd.dat", error), DecodeResult::no_signature);
+    write_file_bytes("wett.dat", encode_data_file(sample_competition(4)));
+    participant_allocation_limit = 1;
+    EXPECT_EQ(load_data_file("wett.dat", error), DecodeResult::no_memory);
+    participant_allocation_limit = 32767;
+    ASSERT_EQ(load_data_file("wett.dat", error), DecodeResult::ok);
+    EXPECT_EQ(competition.participant_count, 4);
 }
 
 TEST_F(DataFileTest, ProbeDescribesAFileWithoutLoadingIt) {
@@ -414,7 +426,8 @@ int save_stopped(const char* name, const Bytes& bytes, bool hard_links, ReplaceS
         }
         if (!hard_links) file_link_call = no_hard_links;
         int error = 0;
-        write_data_file(name, bytes, true, error);
+        // The child is stopped on the way; how the write would have ended does not matter.
+        [[maybe_unused]] const WriteResult result = write_data_file(name, bytes, true, error);
         ::_exit(NOT_STOPPED);
     }
     int status = 0;

@@ -9,9 +9,9 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
-#include "datafile/data_file_builder.h"
-#include "datafile/temp_directory.h"
-#include "screen/file_io.h"
+#include "platform/file_io.h"
+#include "support/data_file_builder.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "competition/competition_state.h"
 #include "entry/participant_table.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/headless.h"
 #include "screen_rows.h"
 

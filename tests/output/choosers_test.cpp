@@ -7,7 +7,7 @@
 
 #include "competition/category.h"
 #include "competition/competition_state.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/headless.h"
 #include "support/participants.h"
 

@@ -11,12 +11,12 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
-#include "datafile/screen_search.h"
-#include "datafile/temp_directory.h"
 #include "output/spool_text.h"
-#include "screen/code_page.h"
-#include "screen/file_io.h"
+#include "platform/code_page.h"
+#include "platform/file_io.h"
 #include "screen/headless.h"
+#include "support/screen_search.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

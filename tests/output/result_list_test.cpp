@@ -11,13 +11,13 @@
 #include "competition/category.h"
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
-#include "datafile/screen_search.h"
-#include "datafile/temp_directory.h"
 #include "output/choosers.h"
 #include "output/spool_text.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/headless.h"
 #include "support/participants.h"
+#include "support/screen_search.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "competition/category.h"
 #include "competition/competition_state.h"
-#include "datafile/temp_directory.h"
 #include "output/choosers.h"
 #include "output/spool_text.h"
 #include "screen/headless.h"
 #include "support/participants.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

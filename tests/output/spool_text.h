@@ -8,7 +8,7 @@
 
 #include "competition/category.h"
 #include "competition/competition_state.h"
-#include "datafile/temp_directory.h"
+#include "support/temp_directory.h"
 
 namespace mv::test {
 

@@ -9,10 +9,10 @@
 #include "competition/category.h"
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
-#include "datafile/temp_directory.h"
 #include "output/spool_text.h"
 #include "screen/headless.h"
 #include "support/participants.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

@@ -10,7 +10,7 @@
 #include "competition/category.h"
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 namespace mv {
 namespace {

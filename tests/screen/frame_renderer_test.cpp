@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/screen.h"
 #include "support/screen_text.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/headless.h"
 #include "screen/screen.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/headless.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

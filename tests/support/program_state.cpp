@@ -2,15 +2,21 @@
 
 #include <unistd.h>
 
-#include "screen/file_io.h"
+#include "platform/file_io.h"
+#include "platform/os_services.h"
+
+#if MV_TEST_HAS_SCREEN
 #include "screen/keyboard.h"
 #include "screen/screen.h"
-
+#endif
 #if MV_TEST_HAS_COMPETITION
 #include "competition/competition_state.h"
 #endif
-#if MV_TEST_HAS_ENTRY
-#include "entry/table_editor.h"
+#if MV_TEST_HAS_SCORING
+#include "scoring/ranking.h"
+#endif
+#if MV_TEST_HAS_FIELDS
+#include "fields/table_editor.h"
 #endif
 #if MV_TEST_HAS_OUTPUT
 #include "output/choosers.h"
@@ -21,16 +27,23 @@
 namespace mv::test {
 
 void reset_program_state() {
-    set_backend(nullptr);
-    reset_keyboard();
-    clear_screen();
     file_write_call = ::write;
     file_link_call = ::link;
     replace_step_call = nullptr;
+    set_disk_error_question(nullptr);
+    set_terminal_hand_off({});
+#if MV_TEST_HAS_SCREEN
+    set_backend(nullptr);
+    reset_keyboard();
+    clear_screen();
+#endif
 #if MV_TEST_HAS_COMPETITION
     reset_competition();
 #endif
-#if MV_TEST_HAS_ENTRY
+#if MV_TEST_HAS_SCORING
+    reset_ranking();
+#endif
+#if MV_TEST_HAS_FIELDS
     reset_table_editor();
 #endif
 #if MV_TEST_HAS_OUTPUT

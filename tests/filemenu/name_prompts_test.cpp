@@ -1,4 +1,4 @@
-#include "datafile/name_prompts.h"
+#include "filemenu/name_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/screen_search.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/headless.h"
+#include "support/screen_search.h"
 
 namespace mv {
 namespace {

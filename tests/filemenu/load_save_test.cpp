@@ -1,4 +1,4 @@
-#include "datafile/load_save.h"
+#include "filemenu/load_save.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
-#include "datafile/data_file_builder.h"
-#include "datafile/screen_search.h"
-#include "datafile/temp_directory.h"
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 #include "screen/headless.h"
+#include "support/data_file_builder.h"
+#include "support/screen_search.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

@@ -1,4 +1,4 @@
-#include "output/printer.h"
+#include "screen/printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "datafile/screen_search.h"
-#include "datafile/temp_directory.h"
 #include "screen/headless.h"
+#include "support/screen_search.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

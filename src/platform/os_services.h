@@ -29,14 +29,23 @@ int select_drive(int drive);
 bool drive_form_of(const std::string& path, std::string& drive_form);
 bool path_of_drive_form(const std::string& drive_form, std::string& path);
 
-// The question when a drive cannot be read: two lines at the cursor and a key. 1 to try
-// again, 0 when the user gave up with Esc.
-int disk_error_guard();
+// Asked when a drive cannot be read: 1 to try again, 0 to give up. The toolkit installs its
+// question on the screen; without one (the companion command) a disk error gives up at once.
+using DiskErrorQuestion = int (*)();
+void set_disk_error_question(DiskErrorQuestion question);
 
 // Runs call (0, or -1 with errno set) under the disk-error guard: as long as it fails with an
-// input/output or no-medium error, disk_error_guard decides whether to try again. The result
-// of the last call.
+// input/output or no-medium error, the disk-error question decides whether to try again. The
+// result of the last call.
 int with_disk_error_guard(const std::function<int()>& call);
+
+// Hands the terminal to a child and takes it back afterwards; the toolkit installs its
+// backend's. Without one a child simply shares the program's streams.
+struct TerminalHandOff {
+    void (*suspend)() = nullptr;
+    void (*resume)() = nullptr;
+};
+void set_terminal_hand_off(TerminalHandOff hand_off);
 
 // Runs a command in the user's terminal and waits for it: the terminal goes back to its normal
 // mode for the child and is taken back with a full redraw. The argument vector is passed as it

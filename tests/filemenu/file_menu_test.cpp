@@ -1,4 +1,4 @@
-#include "datafile/file_menu.h"
+#include "filemenu/file_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
-#include "datafile/data_file_builder.h"
-#include "datafile/screen_search.h"
-#include "datafile/temp_directory.h"
-#include "datafile/working_directory.h"
-#include "screen/code_page.h"
+#include "filemenu/working_directory.h"
+#include "platform/code_page.h"
+#include "platform/os_services.h"
 #include "screen/headless.h"
-#include "screen/os_services.h"
+#include "support/data_file_builder.h"
+#include "support/screen_search.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

@@ -1,4 +1,4 @@
-#include "screen/file_io.h"
+#include "platform/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 namespace mv {
 

@@ -1,5 +1,5 @@
 // Code page 437 and UTF-8: the compile-time literal and the conversions at the program's edges.
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "entry/field_format.h"
+#include "fields/field_format.h"
 
 namespace mv {
 

@@ -84,7 +84,8 @@ int open_regular_for_writing(const char* name);
 // disk, a write protection, missing rights); errno's own text for the others.
 const char* file_error_text(int error);
 
-enum class WriteResult {
+// What writing a file came to: the file layer's one result for what can fail.
+enum class [[nodiscard]] WriteResult{
     ok,
     cannot_create,  // the new file could not be made or put in place
     write_failed,   // writing or flushing it to disk failed (a full disk, for instance)

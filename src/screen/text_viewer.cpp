@@ -1,4 +1,4 @@
-#include "output/text_viewer.h"
+#include "screen/text_viewer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen/file_io.h"
+#include "platform/file_io.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 

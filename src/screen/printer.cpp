@@ -1,9 +1,9 @@
-#include "output/printer.h"
+#include "screen/printer.h"
 
-#include "screen/code_page.h"
-#include "screen/file_io.h"
+#include "platform/code_page.h"
+#include "platform/file_io.h"
+#include "platform/os_services.h"
 #include "screen/keyboard.h"
-#include "screen/os_services.h"
 #include "screen/screen.h"
 
 namespace mv {

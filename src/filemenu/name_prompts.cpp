@@ -1,4 +1,4 @@
-#include "datafile/name_prompts.h"
+#include "filemenu/name_prompts.h"
 
 #include <cstring>
 

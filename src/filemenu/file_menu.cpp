@@ -1,4 +1,4 @@
-#include "datafile/file_menu.h"
+#include "filemenu/file_menu.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "competition/competition_state.h"
-#include "datafile/load_save.h"
-#include "datafile/working_directory.h"
-#include "screen/code_page.h"
+#include "filemenu/load_save.h"
+#include "filemenu/working_directory.h"
+#include "platform/code_page.h"
+#include "platform/os_services.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
-#include "screen/os_services.h"
 #include "screen/screen.h"
 
 namespace mv {

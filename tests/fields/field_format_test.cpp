@@ -1,4 +1,4 @@
-#include "entry/field_format.h"
+#include "fields/field_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "entry/table_editor.h"
+#include "fields/table_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output/text_viewer.h"
+#include "screen/text_viewer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/temp_directory.h"
 #include "screen/headless.h"
 #include "screen/keyboard.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {

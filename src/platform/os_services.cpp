@@ -1,4 +1,4 @@
-#include "screen/os_services.h"
+#include "platform/os_services.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,14 +10,15 @@
 #include <csignal>
 #include <cstring>
 
-#include "screen/code_page.h"
-#include "screen/keyboard.h"
-#include "screen/screen.h"
+#include "platform/code_page.h"
 
 namespace mv {
 namespace {
 
 constexpr int DRIVE_C = 3;
+
+DiskErrorQuestion disk_error_question = nullptr;
+TerminalHandOff terminal_hand_off;
 
 bool is_disk_error(int error) { return error == EIO || error == ENOMEDIUM; }
 
@@ -163,18 +164,16 @@ int spawn_and_wait(const std::vector<std::string>& argv, const std::string* inpu
 
 }  // namespace
 
-int disk_error_guard() {
-    write_text("\nACHTUNG FEHLER beim Lesen der Diskette");
-    write_text("\nMit ESC abbrechen oder einer anderen Taste weiterversuchen\n");
-    return read_key_plain() == KEY_ESC ? 0 : 1;
-}
+void set_disk_error_question(DiskErrorQuestion question) { disk_error_question = question; }
+
+void set_terminal_hand_off(TerminalHandOff hand_off) { terminal_hand_off = hand_off; }
 
 int with_disk_error_guard(const std::function<int()>& call) {
     for (;;) {
         errno = 0;
         int result = call();
         if (result == 0 || !is_disk_error(errno)) return result;
-        if (disk_error_guard() == 0) return result;
+        if (disk_error_question == nullptr || disk_error_question() == 0) return result;
     }
 }
 
@@ -254,15 +253,14 @@ int change_dir(const char* path) {
 int select_drive(int drive) { return drive == DRIVE_C ? 0 : -1; }
 
 int run_command(const std::vector<std::string>& argv) {
-    Backend& terminal = backend();
-    terminal.suspend();
+    if (terminal_hand_off.suspend != nullptr) terminal_hand_off.suspend();
     int status;
     {
         IgnoredSignal interrupt(SIGINT);
         IgnoredSignal quit(SIGQUIT);
         status = spawn_and_wait(argv, nullptr, nullptr);
     }
-    terminal.resume();
+    if (terminal_hand_off.resume != nullptr) terminal_hand_off.resume();
     return status;
 }
 

@@ -1,4 +1,4 @@
-#include "screen/code_page.h"
+#include "platform/code_page.h"
 
 namespace mv {
 

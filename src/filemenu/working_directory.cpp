@@ -1,13 +1,13 @@
-#include "datafile/working_directory.h"
+#include "filemenu/working_directory.h"
 
 #include <cstring>
 
 #include "competition/competition_state.h"
-#include "datafile/name_prompts.h"
-#include "screen/code_page.h"
+#include "filemenu/name_prompts.h"
+#include "platform/code_page.h"
+#include "platform/os_services.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
-#include "screen/os_services.h"
 #include "screen/screen.h"
 
 namespace mv {

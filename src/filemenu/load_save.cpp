@@ -1,4 +1,4 @@
-#include "datafile/load_save.h"
+#include "filemenu/load_save.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,12 +6,12 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
-#include "datafile/name_prompts.h"
-#include "screen/code_page.h"
-#include "screen/file_io.h"
+#include "filemenu/name_prompts.h"
+#include "platform/code_page.h"
+#include "platform/file_io.h"
+#include "platform/os_services.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
-#include "screen/os_services.h"
 #include "screen/screen.h"
 
 namespace mv {

@@ -1,0 +1,109 @@
+#include "scoring/ranking.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "scoring/ordering.h"
+#include "scoring/points.h"
+
+namespace mv {
+namespace {
+
+// Who is "X" for the length of one list: the records as they were taken out, compared
+// without their group and sex bytes when they come back. The sort of the ranking moves the
+// records in between, so they are found by their contents, not by their place.
+std::vector<Participant> excluded;
+
+constexpr std::size_t GROUP_OFFSET = offsetof(Participant, group);
+constexpr std::size_t SEX_OFFSET = offsetof(Participant, sex);
+static_assert(SEX_OFFSET + 1 == GROUP_OFFSET);
+
+bool same_but_group(const Participant& a, const Participant& b) {
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    return std::memcmp(x, y, SEX_OFFSET) == 0 && std::memcmp(x + GROUP_OFFSET + 1, y + GROUP_OFFSET + 1,
+                                                             sizeof(Participant) - GROUP_OFFSET - 1) == 0;
+}
+
+int held(const Competition& c) {
+    const int count = static_cast<int>(c.participants.size());
+    return c.participant_count < count ? c.participant_count : count;
+}
+
+void add_category(Competition& c, Category category, Ranking& ranking) {
+    int place = 0;
+    for (int i = 0; i < held(c); ++i) {
+        const Participant& p = c.participants[static_cast<std::size_t>(i)];
+        if (category_of(p) != category) continue;
+        ranking.rows.push_back({&p, category, category == CATEGORY_NONE ? 0 : ++place, list_points(p)});
+    }
+}
+
+}  // namespace
+
+void leave_out_mini_part(Competition& c, MiniPart part) {
+    excluded.clear();
+    if (part == MiniPart::both) return;
+    const char taken_out = part == MiniPart::girls ? 'M' : 'W';
+    for (int i = 0; i < held(c); ++i) {
+        Participant& p = c.participants[static_cast<std::size_t>(i)];
+        if (p.group != 'm' || p.sex != taken_out) continue;
+        excluded.push_back(p);
+        p.group = 'X';
+    }
+}
+
+void take_back_mini_part(Competition& c) {
+    for (int i = 0; i < held(c) && !excluded.empty(); ++i) {
+        Participant& p = c.participants[static_cast<std::size_t>(i)];
+        if (p.group != 'X') continue;
+        for (auto it = excluded.begin(); it != excluded.end(); ++it) {
+            if (!same_but_group(p, *it)) continue;
+            p.group = 'm';
+            excluded.erase(it);
+            break;
+        }
+    }
+    excluded.clear();
+}
+
+void reset_ranking() { excluded.clear(); }
+
+Ranking rank_participants(Competition& c, const RankingOptions& options) {
+    for (int d = 0; d < DISCIPLINE_COUNT; ++d) {
+        c.discipline_off[d] = options.counts[static_cast<std::size_t>(d)] ? 0 : 1;
+    }
+    leave_out_mini_part(c, options.mini_part);
+    // Those left out belong to no category now, so the counts and the points leave them out.
+    recount_categories();
+    sort_participants();
+    Ranking ranking;
+    if (options.category == ALL_CATEGORIES) {
+        for (Category category = CATEGORY_MINI; category <= CATEGORY_NONE; ++category) {
+            add_category(c, category, ranking);
+        }
+    } else {
+        add_category(c, options.category, ranking);
+    }
+    std::memcpy(ranking.category_counts, c.category_counts, sizeof ranking.category_counts);
+    if (options.mini_part != MiniPart::both) {
+        take_back_mini_part(c);
+        recount_categories();
+    }
+    return ranking;
+}
+
+std::vector<RankedParticipant> rows_of(const Ranking& ranking, Category category) {
+    std::vector<RankedParticipant> chosen;
+    for (const RankedParticipant& row : ranking.rows) {
+        if (row.category == category) chosen.push_back(row);
+    }
+    return chosen;
+}
+
+ListPoints list_points(const Participant& p) {
+    return {swim_points(p),      shooting_points(p), fencing_points(p),
+            riding_points_of(p), run_points(p),      total_points(p)};
+}
+
+}  // namespace mv

@@ -1,0 +1,121 @@
+// Files as the program reads and writes them, on their own: whole and windowed reads, the safe
+// replacement beside a copy of the old file, the new file that never replaces one, and what
+// stopped replacements leave behind.
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_directory.h"
+
+namespace mv {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+const Bytes OLD = {'a', 'l', 't'};
+const Bytes NEW = {'n', 'e', 'u', '!'};
+
+ssize_t disk_full(int, const void*, std::size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+int no_hard_links(const char*, const char*) {
+    errno = EPERM;
+    return -1;
+}
+
+TEST(FileIo, ReadsWholeFilesUpToTheLimitAndWindowsAtAnOffset) {
+    TempDirectory dir;
+    write_file_bytes("f.dat", {'0', '1', '2', '3', '4', '5'});
+    Bytes bytes;
+    ASSERT_EQ(read_file("f.dat", bytes, 100), 0);
+    EXPECT_EQ(bytes.size(), 6u);
+    ASSERT_EQ(read_file("f.dat", bytes, 4), 0);
+    EXPECT_EQ(bytes, (Bytes{'0', '1', '2', '3'}));
+
+    FileDescriptor file(open_regular_file("f.dat"));
+    ASSERT_TRUE(file.is_open());
+    char window[4] = {};
+    EXPECT_EQ(read_at(file.get(), 4, window, sizeof window), 2);
+    EXPECT_EQ(std::string(window, 2), "45");
+
+    std::filesystem::create_directory("verz");
+    struct Case {
+        const char* name;
+        int error;
+    };
+    for (const Case& c : {Case{"fehlt.dat", ENOENT}, Case{"verz", EISDIR}}) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        EXPECT_EQ(read_file(c.name, bytes, 100), -1);
+        EXPECT_EQ(errno, c.error);
+    }
+}
+
+TEST(FileIo, ReplacingKeepsTheOldFileAsTheCopyAndItsPermissions) {
+    for (bool hard_links : {true, false}) {
+        SCOPED_TRACE(hard_links ? "hard links" : "no hard links");
+        TempDirectory dir;
+        file_link_call = hard_links ? ::link : no_hard_links;
+        write_file_bytes("w.dat", OLD);
+        ASSERT_EQ(::chmod("w.dat", 0640), 0);
+        int error = 0;
+        ASSERT_EQ(write_file_replacing("w.dat", NEW, "w.bak", error), WriteResult::ok);
+        EXPECT_EQ(read_file_bytes("w.dat"), NEW);
+        EXPECT_EQ(read_file_bytes("w.bak"), OLD);
+        struct stat info {};
+        ASSERT_EQ(::stat("w.dat", &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        EXPECT_EQ(directory_names(), (std::vector<std::string>{"w.bak", "w.dat"}));
+        file_link_call = ::link;
+    }
+}
+
+TEST(FileIo, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    TempDirectory dir;
+    write_file_bytes("w.dat", OLD);
+    file_write_call = disk_full;
+    int error = 0;
+    EXPECT_EQ(write_file_replacing("w.dat", NEW, nullptr, error), WriteResult::write_failed);
+    EXPECT_EQ(error, ENOSPC);
+    file_write_call = ::write;
+    EXPECT_EQ(read_file_bytes("w.dat"), OLD);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"w.dat"});
+    std::filesystem::create_directory("ordner");
+    EXPECT_EQ(write_file_replacing("ordner", NEW, nullptr, error), WriteResult::cannot_create);
+}
+
+TEST(FileIo, ANewFileNeverReplacesOne) {
+    TempDirectory dir;
+    int error = 0;
+    ASSERT_EQ(write_new_file("r.dat", NEW, error), WriteResult::ok);
+    EXPECT_EQ(write_new_file("r.dat", OLD, error), WriteResult::cannot_create);
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_EQ(read_file_bytes("r.dat"), NEW);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"r.dat"});
+}
+
+TEST(FileIo, RemovesOnlyTheTemporariesOfStoppedReplacements) {
+    TempDirectory dir;
+    for (const char* name :
+         {".w.dat.a1B2c3", ".w.dat.zzzzzz", ".w.dat.abc", ".w.dat.a-b2c3", ".x.dat.a1B2c3", "w.dat"}) {
+        write_file_bytes(name, OLD);
+    }
+    std::filesystem::create_directory(".w.dat.Verz01");
+    remove_stale_temporaries("w.dat");
+    EXPECT_EQ(directory_names(), (std::vector<std::string>{".w.dat.Verz01", ".w.dat.a-b2c3", ".w.dat.abc",
+                                                           ".x.dat.a1B2c3", "w.dat"}));
+}
+
+}  // namespace
+}  // namespace mv
