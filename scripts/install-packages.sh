@@ -7,8 +7,10 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++)
 # chromium, poppler-utils and a font: the results page is printed in a real browser and its PDF read.
+# cups (cupsfilter and CUPS's text filter), printer-driver-cups-pdf and hplip-data: a printed list
+# goes through CUPS's own filter with the descriptions of A4 printers.
 test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev tmux strace python3 clang libclang-rt-14-dev
-  chromium poppler-utils fonts-dejavu-core)
+  chromium poppler-utils fonts-dejavu-core cups printer-driver-cups-pdf hplip-data)
 
 case "${1:-}" in
   build) wanted=("${build_packages[@]}") ;;

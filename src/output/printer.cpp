@@ -28,20 +28,41 @@ const char* const DEFAULT_OPTIONS[] = {"-o", "media=A4",      "-o", "cpi=12",   
 constexpr std::size_t FIRST_OPTION = 3;
 // How much of the spool file is read and handed on at a time.
 constexpr std::size_t PIECE_SIZE = 64 * 1024;
+// A row of text stops short of the last column, where the cursor would move on by itself and
+// leave an empty row behind.
+constexpr std::size_t ROW_WIDTH = 79;
 // The print command's own message, shown as far as it fits below the notices: rows of at
-// most MESSAGE_WIDTH characters behind two blanks, so that none reaches the last column.
+// most MESSAGE_WIDTH characters behind two blanks.
 constexpr int MESSAGE_ROWS = 8;
-constexpr std::size_t MESSAGE_WIDTH = 76;
+constexpr std::size_t MESSAGE_WIDTH = ROW_WIDTH - 2;
 
-// The command as it would be typed: the words with blanks between them. The options come
-// from the environment in UTF-8 and are shown in code page 437.
-std::string command_text(const std::vector<std::string>& argv) {
-    std::string text;
+// "Der Druckvorgang beginnt : " and the command as it would be typed, broken between its
+// words (an option stays with its value) into rows that stop short of the last column, the
+// further rows under the command's start. The options come from the environment in UTF-8 and
+// are shown in code page 437.
+void show_command(const std::vector<std::string>& argv) {
+    std::vector<std::string> groups;
     for (std::size_t i = 0; i < argv.size(); ++i) {
-        if (!text.empty()) text += ' ';
-        text += i < FIRST_OPTION ? argv[i] : cp437_of_utf8(argv[i], '?');
+        const std::string word = i < FIRST_OPTION ? argv[i] : cp437_of_utf8(argv[i], '?');
+        const bool takes_value = !groups.empty() && groups.back().size() > 1 && groups.back()[0] == '-' &&
+                                 groups.back().find(' ') == std::string::npos;
+        if (takes_value && !word.empty() && word[0] != '-') {
+            groups.back() += ' ' + word;
+        } else {
+            groups.push_back(word);
+        }
     }
-    return text;
+    const std::string intro = "Der Druckvorgang beginnt : ";
+    std::string row = intro;
+    for (const std::string& group : groups) {
+        if (row.size() > intro.size() && row.size() + 1 + group.size() > ROW_WIDTH) {
+            console_print("%s\n", row.c_str());
+            row.assign(intro.size(), ' ');
+        }
+        if (row.size() > intro.size() && row.back() != ' ') row += ' ';
+        row += group;
+    }
+    console_print("%s\n", row.c_str());
 }
 
 // What the printer gets for one byte of a list, in UTF-8: line ends and form feeds as they
@@ -114,9 +135,9 @@ void show_hint(const std::string& output) {
             "         starten lässt er sich mit: sudo systemctl start cups\n"_cp);
     } else if (says_any(output, {"no default destination", "kein voreingestelltes ziel"})) {
         write_text(
-            "Hinweis: Es ist kein Standarddrucker eingestellt. lpstat -d zeigt ihn, lpstat -p\n"
-            "         alle Drucker; festlegen mit: lpoptions -d NAME. Läuft der Druckdienst\n"
-            "         nicht (lpstat -r), meldet lp dasselbe.\n"_cp);
+            "Hinweis: Es ist kein Standarddrucker eingestellt; lpstat -d zeigt ihn und\n"
+            "         lpstat -p alle Drucker, festlegen lässt er sich mit lpoptions -d NAME.\n"
+            "         Läuft der Druckdienst nicht (lpstat -r), meldet lp dasselbe.\n"_cp);
     }
 }
 
@@ -217,7 +238,9 @@ int print_spool_file(const char* name) {
             "\n\nDie Einstellung MALVETRIN_LP_OPTIONEN ist nicht zu lesen: ein Anführungszeichen\n"
             "wird nicht geschlossen. Es wird nicht gedruckt.\n"_cp);
     } else {
-        console_print("\n\nDer Druckvorgang beginnt : %s\n\n", command_text(argv).c_str());
+        console_print("\n\n");
+        show_command(argv);
+        console_print("\n");
         // On the screen before the print service is asked, which may take its time.
         flush_screen();
         result = print_file(argv, name);

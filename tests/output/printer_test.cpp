@@ -84,7 +84,14 @@ TEST_F(PrinterTest, PrintCommandGetsThePrintableTextWithTheLayoutOptions) {
     EXPECT_EQ(print("drucker"), 0);
     EXPECT_EQ(received("lp-input"), "Müller←[2J•\r\n\f\r\n─ ○⌂→\r\n");
     EXPECT_EQ(received("lp-args"), DEFAULT_ARGS);
-    EXPECT_TRUE(screen_shows("Der Druckvorgang beginnt : lp -t drucker -o media=A4 -o cpi=12"));
+    // The command is broken between its options, each with its value, short of the last column.
+    const int command = test::row_of(session, "Der Druckvorgang beginnt : ");
+    ASSERT_GE(command, 0);
+    EXPECT_EQ(test::trimmed_row(session, command),
+              "Der Druckvorgang beginnt : lp -t drucker -o media=A4 -o cpi=12 -o lpi=6");
+    EXPECT_EQ(test::trimmed_row(session, command + 1),
+              "                           -o page-left=57 -o page-right=36 -o page-top=54");
+    EXPECT_EQ(test::trimmed_row(session, command + 2), "                           -o page-bottom=36");
     EXPECT_TRUE(screen_shows("Anfrage-ID ist Drucker-7 (1 Datei(en))"));
     EXPECT_TRUE(screen_shows("Fertig mit Drucken"));
     EXPECT_FALSE(session.keys().keys_left());
@@ -171,9 +178,9 @@ TEST_F(PrinterTest, FailuresAreReportedBeforeFertigMitDrucken) {
          "Der Druckbefehl lp meldet einen Fehler (Status 1):", nullptr},
         {"no default printer", "echo 'lp: Error - No default destination.' >&2; exit 1",
          "lp: Error - No default destination.",
-         "Hinweis: Es ist kein Standarddrucker eingestellt. lpstat -d"},
+         "Hinweis: Es ist kein Standarddrucker eingestellt; lpstat -d"},
         {"no default printer, German", "echo 'lp: Fehler - Kein voreingestelltes Ziel.' >&2; exit 1",
-         "lp: Fehler - Kein voreingestelltes Ziel.", "Hinweis: Es ist kein Standarddrucker eingestellt."},
+         "lp: Fehler - Kein voreingestelltes Ziel.", "Hinweis: Es ist kein Standarddrucker eingestellt;"},
         {"service down", "echo 'lp: Error - scheduler not responding.' >&2; exit 1",
          "lp: Error - scheduler not responding.", "Hinweis: Der Druckdienst (CUPS) antwortet nicht."},
         {"service down, German", "echo 'lp: Fehler - Zeitplandienst antwortet nicht.' >&2; exit 1",
