@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -120,17 +122,32 @@ ssize_t read_at(int fd, std::int64_t offset, void* data, std::size_t size) {
 }
 
 int read_file(const char* name, std::vector<unsigned char>& bytes, std::size_t limit) {
+    bytes.clear();
     FileDescriptor file(open_regular_file(name));
     if (!file.is_open()) return -1;
-    bytes.resize(limit);
-    const ssize_t n = read_up_to(file.get(), bytes.data(), bytes.size());
-    if (n < 0) {
-        const int saved_errno = errno;
-        bytes.clear();
-        errno = saved_errno;
-        return -1;
+    // Room for what the file holds now and one byte more, which tells a file that grew since
+    // from one that ended; the buffer grows only while the file goes on, never past the limit.
+    struct stat info {};
+    std::size_t room = 0;
+    if (::fstat(file.get(), &info) == 0 && info.st_size >= 0)
+        room = std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size) + 1, limit);
+    constexpr std::size_t SMALLEST_ROOM = 4096;
+    room = std::min(std::max(room, SMALLEST_ROOM), limit);
+    std::size_t filled = 0;
+    for (;;) {
+        bytes.resize(room);
+        const ssize_t n = read_up_to(file.get(), bytes.data() + filled, room - filled);
+        if (n < 0) {
+            const int saved_errno = errno;
+            bytes.clear();
+            errno = saved_errno;
+            return -1;
+        }
+        filled += static_cast<std::size_t>(n);
+        if (filled < room || room == limit) break;
+        room = room > limit / 2 ? limit : room * 2;
     }
-    bytes.resize(static_cast<std::size_t>(n));
+    bytes.resize(filled);
     return 0;
 }
 

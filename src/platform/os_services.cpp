@@ -72,9 +72,11 @@ struct ChildPipes {
     }
 };
 
-// Writes input into the child and collects what it writes, without either side waiting for
-// the other to drain a full pipe.
-void exchange(int input_fd, const std::string* input, int output_fd, std::string* output) {
+// Writes the input pieces into the child and collects what it writes, without either side
+// waiting for the other to drain a full pipe. A failed piece ends the child first, so that it
+// never takes the input cut short for whole.
+void exchange(pid_t child, int input_fd, const InputPieces* next_piece, int output_fd, std::string* output) {
+    std::string piece;
     std::size_t written = 0;
     if (input_fd >= 0) ::fcntl(input_fd, F_SETFL, O_NONBLOCK);
     while (input_fd >= 0 || output_fd >= 0) {
@@ -84,10 +86,21 @@ void exchange(int input_fd, const std::string* input, int output_fd, std::string
             break;
         }
         if (input_fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t n = ::write(input_fd, input->data() + written, input->size() - written);
-            if (n > 0) written += static_cast<std::size_t>(n);
-            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input->size())
+            if (written == piece.size()) {
+                piece.clear();
+                written = 0;
+                int more = 1;
+                while (more > 0 && piece.empty()) more = (*next_piece)(piece);
+                if (more < 0) ::kill(child, SIGTERM);
+                if (more <= 0) piece.clear();
+            }
+            if (piece.empty()) {
                 close_if_open(input_fd);
+            } else {
+                const ssize_t n = ::write(input_fd, piece.data() + written, piece.size() - written);
+                if (n > 0) written += static_cast<std::size_t>(n);
+                if (n < 0 && errno != EAGAIN && errno != EINTR) close_if_open(input_fd);
+            }
         }
         if (output_fd >= 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
             char buffer[4096];
@@ -104,8 +117,9 @@ void exchange(int input_fd, const std::string* input, int output_fd, std::string
 }
 
 // Starts argv and waits for it. With output, its standard output and error are collected and
-// its input is input (or /dev/null without one); otherwise it shares the program's streams.
-int spawn_and_wait(const std::vector<std::string>& argv, const std::string* input, std::string* output) {
+// its input comes from next_piece (or /dev/null without one); otherwise it shares the program's
+// streams.
+int spawn_and_wait(const std::vector<std::string>& argv, const InputPieces* next_piece, std::string* output) {
     if (argv.empty() || argv[0].empty()) return -1;
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -113,7 +127,7 @@ int spawn_and_wait(const std::vector<std::string>& argv, const std::string* inpu
 
     ChildPipes pipes;
     const bool collect = output != nullptr;
-    const bool feed = collect && input != nullptr;
+    const bool feed = collect && next_piece != nullptr;
     if (!pipes.open(collect, feed)) return -1;
 
     pid_t child = ::fork();
@@ -143,7 +157,7 @@ int spawn_and_wait(const std::vector<std::string>& argv, const std::string* inpu
         pipes.input[1] = -1;
         int output_fd = pipes.output[0];
         pipes.output[0] = -1;
-        exchange(input_fd, input, output_fd, output);
+        exchange(child, input_fd, next_piece, output_fd, output);
     }
 
     int exec_error = 0;
@@ -271,8 +285,20 @@ int run_command_quietly(const std::vector<std::string>& argv, std::string& outpu
 
 int run_command_with_input(const std::vector<std::string>& argv, const std::string& input,
                            std::string& output) {
+    bool given = false;
+    const InputPieces whole = [&input, &given](std::string& piece) {
+        if (given) return 0;
+        given = true;
+        piece = input;
+        return 1;
+    };
+    return run_command_with_input_pieces(argv, whole, output);
+}
+
+int run_command_with_input_pieces(const std::vector<std::string>& argv, const InputPieces& next_piece,
+                                  std::string& output) {
     output.clear();
-    return spawn_and_wait(argv, &input, &output);
+    return spawn_and_wait(argv, &next_piece, &output);
 }
 
 }  // namespace mv

@@ -62,4 +62,14 @@ int run_command_quietly(const std::vector<std::string>& argv, std::string& outpu
 int run_command_with_input(const std::vector<std::string>& argv, const std::string& input,
                            std::string& output);
 
+// The next piece of a command's input into piece: 1 when piece holds more, 0 at the end, -1
+// when the input cannot be had (a read error).
+using InputPieces = std::function<int(std::string& piece)>;
+
+// The same with the input handed over piece by piece as the command reads it, so that a long
+// input is never held whole. When next_piece fails, the command is ended before it sees the end
+// of its input (a print command then prints nothing) and its status is returned as usual.
+int run_command_with_input_pieces(const std::vector<std::string>& argv, const InputPieces& next_piece,
+                                  std::string& output);
+
 }  // namespace mv

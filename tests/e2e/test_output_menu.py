@@ -142,7 +142,8 @@ class OutputMenuInTerminal(unittest.TestCase):
         self.assertIn("\r\n\f\r\n", printed)
         self.assertIn("═╪══╪", printed)
         with open(os.path.join(self.workdir, "lp-args")) as f:
-            self.assertEqual(f.read(), "-t\ndrucker\n")
+            # The list's title, then the layout of an A4 sheet.
+            self.assertEqual(f.read().split("\n")[:4], ["-t", "drucker", "-o", "media=A4"])
         # The spool file itself stays in code page 437.
         with open(os.path.join(self.workdir, "drucker"), "rb") as f:
             self.assertIn("Läufer00".encode("cp437"), f.read())

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -109,6 +110,33 @@ TEST(RunCommandWithInput, FeedsTheInputAndCollectsTheOutput) {
     EXPECT_EQ(output, "xxxxxFehler\n");
     EXPECT_EQ(run_command_with_input({"true"}, large, output), 0);
     EXPECT_EQ(run_command_with_input({"malvetrin-no-such-command"}, "a", output), -1);
+}
+
+// Pieces reach the child in order as it reads them; a piece that cannot be had ends the child
+// before it sees the end of its input.
+TEST(RunCommandWithInput, HandsOverPiecesAndEndsTheChildWhenOneFails) {
+    int given = 0;
+    std::string expected;
+    const InputPieces pieces = [&](std::string& piece) {
+        if (given == 200) return 0;
+        piece = std::string(given % 3 == 0 ? 0 : 40000, static_cast<char>('a' + given % 26));
+        expected += piece;
+        ++given;
+        return 1;
+    };
+    std::string output;
+    EXPECT_EQ(run_command_with_input_pieces({"cat"}, pieces, output), 0);
+    EXPECT_EQ(output, expected);
+
+    given = 0;
+    const InputPieces failing = [&](std::string& piece) {
+        if (given++ == 2) return -1;
+        piece = "Zeile\n";
+        return 1;
+    };
+    EXPECT_EQ(run_command_with_input_pieces({"sh", "-c", "cat; echo gedruckt"}, failing, output),
+              128 + SIGTERM);
+    EXPECT_EQ(output.find("gedruckt"), std::string::npos) << output;
 }
 
 // A directory call that fails with the given errors first and then succeeds.
