@@ -112,6 +112,31 @@ TEST(LivePages, BoardShowsALongCategoryAPageAtATimeAndGoesRound) {
     EXPECT_NE(pages.overview.find("<span class=\"count\">23 Teilnehmer</span>"), std::string::npos);
 }
 
+// With --mannschaft a category's page shows its team ranking below the list, from the same
+// totals; without it, none.
+TEST(LivePages, CategoryPageShowsTheTeamRankingWhenAsked) {
+    std::vector<Participant> field = {junior("Adler", 190), junior("Bauer", 180), junior("Claus", 170),
+                                      junior("Dietz", 160)};
+    set_field(field[0].club, "SC Nord");
+    set_field(field[1].club, "Post SV");
+    set_field(field[2].club, "sc nord ");
+    set_field(field[3].club, "Post SV");
+    set_participants(field);
+    LivePageSettings settings;
+    EXPECT_EQ(render_live_pages(settings).categories[CATEGORY_B_MALE].find("Mannschaft"), std::string::npos);
+    settings.team_size = 2;
+    const std::string page = render_live_pages(settings).categories[CATEGORY_B_MALE];
+    const std::size_t teams = page.find("<h3>Mannschaftswertung</h3>");
+    ASSERT_NE(teams, std::string::npos);
+    const std::vector<std::vector<std::string>> rows = test::table_rows(page.substr(teams));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], "SC Nord");
+    EXPECT_EQ(rows[1][1], "Post SV");
+    EXPECT_LT(std::stoi(rows[1][2]), std::stoi(rows[0][2]));
+    // The result list above it is whole and in its order.
+    EXPECT_EQ(test::table_rows(page.substr(0, teams)).size(), 4u);
+}
+
 TEST(LivePages, CompetitionWithoutCategoriesHasOneBoardPageSayingSo) {
     set_participants({});
     const LivePages pages = render_live_pages(LivePageSettings{});
