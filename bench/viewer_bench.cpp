@@ -60,7 +60,6 @@ public:
     void flush(const mv::Screen& screen) override {
         if (!m_render) return;
         std::string out;
-        out.swap(m_pending);
         m_renderer.render(screen, out);
         if (out.empty()) return;
         const bool first = frames.empty();
@@ -74,7 +73,7 @@ public:
     }
     void note_scroll(int top, int bottom, int lines) override {
         if (!m_render) return;
-        m_renderer.scroll(top, bottom, lines, m_pending);
+        m_renderer.scroll(top, bottom, lines);
         m_scrolled = top == 0 && bottom == mv::SCREEN_ROWS - 1 ? m_scrolled + lines : 0;
     }
     int read_byte(int timeout_ms) override {
@@ -106,7 +105,6 @@ private:
     bool m_render;
     mv::FrameRenderer m_renderer;
     mv::Screen m_last;
-    std::string m_pending;
     int m_scrolled = 0;
 };
 
