@@ -269,6 +269,15 @@ bool FrameRenderer::changed(const Screen& screen, int row, int col) const {
     return !m_known[row][col] || m_shown[row][col] != screen.cells[row][col];
 }
 
+std::size_t FrameRenderer::changed_glyphs(const Screen& screen) const {
+    std::size_t count = 0;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            if (screen.cells[row][col].ch != ' ' && changed(screen, row, col)) ++count;
+    }
+    return count;
+}
+
 bool FrameRenderer::row_changed(const Screen& screen, int row) const {
     return m_unknown[row] > 0 || std::memcmp(m_shown[row], screen.cells[row], sizeof m_shown[row]) != 0;
 }
@@ -610,6 +619,13 @@ void FrameRenderer::render(const Screen& screen, std::string& out) {
     std::string by_scrolling;
     for (int i = 0; i < scrolls; ++i) scrolled.send_scroll(m_scrolls[i], by_scrolling);
     scrolled.render_changes(screen, by_scrolling);
+    // Without the scrolls every changed cell that is not a blank costs at least a byte: where
+    // that is more already, the other way need not be worked out.
+    if (by_scrolling.size() <= changed_glyphs(screen)) {
+        *this = scrolled;
+        out += by_scrolling;
+        return;
+    }
     std::string by_drawing;
     render_changes(screen, by_drawing);
     if (by_scrolling.size() < by_drawing.size()) {

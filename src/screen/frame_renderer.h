@@ -89,6 +89,7 @@ private:
     void know(int row, int col, ScreenCell cell);
     bool changed(const Screen& screen, int row, int col) const;
     bool row_changed(const Screen& screen, int row) const;
+    std::size_t changed_glyphs(const Screen& screen) const;
     int changed_cells(const Screen& screen) const;
     void start_frame(const Screen& screen, std::string& out);
     void clear(int attr, std::string& out);
