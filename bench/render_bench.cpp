@@ -168,7 +168,7 @@ std::string replay(mv::FrameRenderer& renderer, const bench::Update& update) {
     std::string out;
     for (const bench::Event& event : update.events) {
         if (event.kind == bench::Event::SCROLL) {
-            renderer.scroll(event.top, event.bottom, event.lines, out);
+            renderer.scroll(event.top, event.bottom, event.lines);
         } else {
             renderer.render(event.screen, out);
         }

@@ -2,6 +2,10 @@
 // renderer.
 //
 //   viewer_bench [SAMPLE]
+//   viewer_bench --sample FILE BYTES      writes a sample text of at least BYTES bytes
+//   viewer_bench --terminal FILE REPORT   views FILE through the terminal backend on the
+//                                         terminal it runs in, then writes VmHWM before and
+//                                         after viewing (kB) to REPORT (bench/end_of_file.py)
 //
 // 1. Peak memory while paging a 10 KB and a 100 MB file to the end and back, each viewed in a
 //    fresh process of this program (viewer_bench --page FILE).
@@ -27,6 +31,7 @@
 #include "minimum_bytes.h"
 #include "screen/frame_renderer.h"
 #include "screen/screen.h"
+#include "screen/terminal.h"
 #include "screen/text_viewer.h"
 
 namespace {
@@ -60,7 +65,6 @@ public:
     void flush(const mv::Screen& screen) override {
         if (!m_render) return;
         std::string out;
-        out.swap(m_pending);
         m_renderer.render(screen, out);
         if (out.empty()) return;
         const bool first = frames.empty();
@@ -74,7 +78,7 @@ public:
     }
     void note_scroll(int top, int bottom, int lines) override {
         if (!m_render) return;
-        m_renderer.scroll(top, bottom, lines, m_pending);
+        m_renderer.scroll(top, bottom, lines);
         m_scrolled = top == 0 && bottom == mv::SCREEN_ROWS - 1 ? m_scrolled + lines : 0;
     }
     int read_byte(int timeout_ms) override {
@@ -106,7 +110,6 @@ private:
     bool m_render;
     mv::FrameRenderer m_renderer;
     mv::Screen m_last;
-    std::string m_pending;
     int m_scrolled = 0;
 };
 
@@ -193,6 +196,25 @@ void measure_memory(const std::filesystem::path& directory) {
     }
 }
 
+// The viewer as the program runs it: the terminal backend on a real terminal.
+int view_in_terminal(const char* name, const char* report) {
+    mv::TerminalBackend terminal;
+    if (terminal.open() != 0) {
+        std::fprintf(stderr, "no terminal\n");
+        return 1;
+    }
+    mv::set_backend(&terminal);
+    const long before = status_kilobytes("VmHWM:");
+    const int result = mv::view_text_file(name);
+    const long after = status_kilobytes("VmHWM:");
+    terminal.shutdown();
+    mv::set_backend(nullptr);
+    std::FILE* out = std::fopen(report, "w");
+    if (out == nullptr) return 1;
+    std::fprintf(out, "%ld %ld\n", before, after);
+    return std::fclose(out) == 0 && result == 0 ? 0 : 1;
+}
+
 double ratio(std::size_t bytes, std::size_t minimum) {
     return static_cast<double>(bytes) / static_cast<double>(minimum);
 }
@@ -230,6 +252,11 @@ int measure_bytes(const std::string& sample, bool erases) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--page") == 0) return page_through(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--sample") == 0) {
+        write_sample(argv[2], std::strtoull(argv[3], nullptr, 10));
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--terminal") == 0) return view_in_terminal(argv[2], argv[3]);
 
     char pattern[] = "/tmp/viewer-bench-XXXXXX";
     const char* made = ::mkdtemp(pattern);

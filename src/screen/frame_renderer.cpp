@@ -246,6 +246,7 @@ FrameRenderer::FrameRenderer() { invalidate(); }
 
 void FrameRenderer::invalidate() {
     m_valid = false;
+    m_scroll_count = 0;
     m_attr = UNKNOWN;
     m_row = UNKNOWN;
     m_col = UNKNOWN;
@@ -266,6 +267,15 @@ void FrameRenderer::know(int row, int col, ScreenCell cell) {
 
 bool FrameRenderer::changed(const Screen& screen, int row, int col) const {
     return !m_known[row][col] || m_shown[row][col] != screen.cells[row][col];
+}
+
+std::size_t FrameRenderer::changed_glyphs(const Screen& screen) const {
+    std::size_t count = 0;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            if (screen.cells[row][col].ch != ' ' && changed(screen, row, col)) ++count;
+    }
+    return count;
 }
 
 bool FrameRenderer::row_changed(const Screen& screen, int row) const {
@@ -597,6 +607,36 @@ void FrameRenderer::draw(const Screen& screen, std::string& out) {
 }
 
 void FrameRenderer::render(const Screen& screen, std::string& out) {
+    const int scrolls = m_scroll_count;
+    m_scroll_count = 0;
+    if (scrolls <= 0 || !m_valid) {
+        render_changes(screen, out);
+        return;
+    }
+    // The terminal has not seen the scrolls yet: the frame goes out with them or without them,
+    // whichever is shorter.
+    FrameRenderer scrolled = *this;
+    std::string by_scrolling;
+    for (int i = 0; i < scrolls; ++i) scrolled.send_scroll(m_scrolls[i], by_scrolling);
+    scrolled.render_changes(screen, by_scrolling);
+    // Without the scrolls every changed cell that is not a blank costs at least a byte: where
+    // that is more already, the other way need not be worked out.
+    if (by_scrolling.size() <= changed_glyphs(screen)) {
+        *this = scrolled;
+        out += by_scrolling;
+        return;
+    }
+    std::string by_drawing;
+    render_changes(screen, by_drawing);
+    if (by_scrolling.size() < by_drawing.size()) {
+        *this = scrolled;
+        out += by_scrolling;
+    } else {
+        out += by_drawing;
+    }
+}
+
+void FrameRenderer::render_changes(const Screen& screen, std::string& out) {
     if (!m_valid) {
         start_frame(screen, out);
     } else if (m_erase && changed_cells(screen) >= CLEARING_MAY_PAY) {
@@ -617,11 +657,32 @@ void FrameRenderer::render(const Screen& screen, std::string& out) {
     draw(screen, out);
 }
 
-void FrameRenderer::scroll(int top, int bottom, int lines, std::string& out) {
+void FrameRenderer::scroll(int top, int bottom, int lines) {
     top = std::clamp(top, 0, SCREEN_ROWS - 1);
     bottom = std::clamp(bottom, 0, SCREEN_ROWS - 1);
-    int count = std::abs(lines);
-    if (!m_valid || count == 0 || count > bottom - top) return;
+    const int height = bottom - top + 1;
+    if (!m_valid || m_scroll_count < 0 || lines == 0 || std::abs(lines) >= height) return;
+    if (m_scroll_count > 0) {
+        Scroll& last = m_scrolls[m_scroll_count - 1];
+        if (last.top == top && last.bottom == bottom && (last.lines > 0) == (lines > 0)) {
+            // Moved by the whole height, every row of the window is new: scrolling further
+            // changes nothing.
+            last.lines = std::clamp(last.lines + lines, -height, height);
+            return;
+        }
+    }
+    if (m_scroll_count == MOST_SCROLLS) {
+        m_scroll_count = -1;
+        return;
+    }
+    m_scrolls[m_scroll_count++] = {top, bottom, lines};
+}
+
+void FrameRenderer::send_scroll(const Scroll& scroll, std::string& out) {
+    const int top = scroll.top;
+    const int bottom = scroll.bottom;
+    const int lines = scroll.lines;
+    const int count = std::abs(lines);
 
     // The rows uncovered are blank in attr_normal on the screen; erased in it, they are so in
     // the terminal as well.

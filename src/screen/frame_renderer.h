@@ -47,9 +47,12 @@ public:
     void render(const Screen& screen, std::string& out);
 
     // The whole-width rows top..bottom of the screen moved up (lines > 0) or down (lines < 0),
-    // the rows uncovered blank in attr_normal: scrolls the same rows of the terminal so that
-    // only what differs from that needs writing.
-    void scroll(int top, int bottom, int lines, std::string& out);
+    // the rows uncovered blank in attr_normal. Noted for the next render, which scrolls the
+    // same rows of the terminal where that and what still differs take fewer bytes than
+    // drawing the changes without it: a scroll that the frame draws over anyway costs nothing.
+    // Scrolls of the same rows the same way add up, so that a frame scrolled line by line
+    // sends one scroll.
+    void scroll(int top, int bottom, int lines);
 
     // In place of the screen, for a window of rows x cols that is too small for it: a notice
     // to enlarge the window. The next render draws the whole screen again.
@@ -72,10 +75,21 @@ private:
         std::size_t cost;
     };
 
+    struct Scroll {
+        int top;
+        int bottom;
+        int lines;
+    };
+    // More scrolls than this before one render are not worth sending: the frame is drawn.
+    static constexpr int MOST_SCROLLS = 8;
+
+    void render_changes(const Screen& screen, std::string& out);
+    void send_scroll(const Scroll& scroll, std::string& out);
     void forget_row(int row);
     void know(int row, int col, ScreenCell cell);
     bool changed(const Screen& screen, int row, int col) const;
     bool row_changed(const Screen& screen, int row) const;
+    std::size_t changed_glyphs(const Screen& screen) const;
     int changed_cells(const Screen& screen) const;
     void start_frame(const Screen& screen, std::string& out);
     void clear(int attr, std::string& out);
@@ -103,6 +117,9 @@ private:
     int m_attr = UNKNOWN;  // the attribute the terminal has set
     int m_row = UNKNOWN;   // the terminal's cursor
     int m_col = UNKNOWN;
+    // Noted since the last render; -1 when there were too many.
+    Scroll m_scrolls[MOST_SCROLLS] = {};
+    int m_scroll_count = 0;
 };
 
 }  // namespace mv

@@ -240,7 +240,6 @@ int TerminalBackend::open_on(int in_fd, int out_fd) {
     m_start_cols = 0;
     m_input.clear();
     m_input_pos = 0;
-    m_pending.clear();
     m_last_screen = nullptr;
     m_bell = false;
     m_suspended = false;
@@ -335,20 +334,16 @@ void TerminalBackend::flush(const Screen& screen) {
         // Whatever the terminal did with its cells on the resize, the screen comes back whole.
         m_renderer.invalidate();
         m_notice_shown = false;
-        m_pending.clear();
         prepare_restore();
     }
     std::string out;
-    out.swap(m_pending);
     if (too_small()) {
-        out.clear();
         if (!m_notice_shown) m_renderer.render_notice(m_rows, m_cols, out);
         m_notice_shown = true;
     } else {
         if (m_notice_shown) {
             m_notice_shown = false;
             m_renderer.invalidate();
-            out.clear();
         }
         m_renderer.render(screen, out);
     }
@@ -422,14 +417,12 @@ void TerminalBackend::discard_input() {
 
 void TerminalBackend::note_scroll(int top, int bottom, int lines) {
     if (!m_open || m_suspended || m_notice_shown || window_changed != 0) return;
-    m_renderer.scroll(top, bottom, lines, m_pending);
+    m_renderer.scroll(top, bottom, lines);
 }
 
 void TerminalBackend::suspend() {
     if (!m_open || m_suspended) return;
-    std::string out;
-    out.swap(m_pending);
-    write_all(out + restore_sequence(0, 0));
+    write_all(restore_sequence(0, 0));
     restore.armed = 0;
     ::tcsetattr(m_in_fd, TCSADRAIN, &restore.saved);
     m_suspended = true;
@@ -451,10 +444,7 @@ void TerminalBackend::resume() {
 
 void TerminalBackend::shutdown() {
     if (!m_open) return;
-    if (!m_suspended) {
-        m_pending.clear();
-        restore_terminal(TCSADRAIN);
-    }
+    if (!m_suspended) restore_terminal(TCSADRAIN);
     restore.armed = 0;
     remove_handlers();
     if (m_own_fd >= 0) ::close(m_own_fd);

@@ -78,7 +78,6 @@ private:
 
     FrameRenderer m_renderer;
     const Screen* m_last_screen = nullptr;  // repainted when the window changes during a wait
-    std::string m_pending;                  // scrolls noted since the last flush
     std::string m_input;                    // bytes read and not yet taken; held while the notice stands
     std::size_t m_input_pos = 0;
     RescueHandler m_rescue = nullptr;

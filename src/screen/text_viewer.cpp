@@ -1,5 +1,7 @@
 #include "screen/text_viewer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,230 +15,274 @@
 namespace mv {
 namespace {
 
-constexpr std::int32_t HALF = 5000;
-constexpr std::int32_t WINDOW = 2 * HALF;
-// Fewer bytes than a full line left behind the position: the window slides on before drawing.
-constexpr std::int32_t LINE_WIDTH = SCREEN_COLS;
-// A page forward from this far before the data end draws the page anew instead of scrolling.
-constexpr std::int32_t PAGE_BYTES = SCREEN_ROWS * SCREEN_COLS;
-// Scrolling back walks the line index only while it holds more lines than a screen.
-constexpr std::int32_t SCREEN_LINES = SCREEN_ROWS;
-// Below this position a line back first brings the previous half of the file into the window.
-constexpr std::int32_t NEAR_WINDOW_START = 2000;
-constexpr int RING_SLOTS = 100;
-constexpr std::int32_t MOST_LINES = RING_SLOTS - 1;
+constexpr std::int64_t HALF = 5000;
+constexpr std::int64_t WINDOW = 2 * HALF;
+constexpr std::int64_t LINE_WIDTH = SCREEN_COLS;
+// Page Up: the new top line lies this many line starts before the line below the screen.
+constexpr int PAGE_BACK_LINES = 98;
 
-constexpr std::uint8_t CR = 13;
-constexpr std::uint8_t LF = 10;
-constexpr std::uint8_t FF = 12;
+constexpr int CR = 13;
+constexpr int LF = 10;
+constexpr int FF = 12;
+constexpr int NO_BYTE = -1;            // at or behind the end of the file
 constexpr int PAGE_BREAK_GLYPH = 205;  // ═
 constexpr int TEXT_ATTR = attr_normal;
 
-bool ends_line(std::uint8_t byte) { return byte == CR || byte == LF || byte == FF; }
+bool ends_line(int byte) { return byte == CR || byte == LF || byte == FF; }
 
-// One viewing of one file: the window of the file, where the next line starts in it, and the
-// starts of the lines above it for scrolling back.
-class TextViewer {
+// The file seen through a window of 10,000 bytes that starts on a 5,000-byte block: whatever
+// the file's size, no more of it is held. Moving on or back by a block keeps the half that
+// stays in view; a jump reads the window afresh.
+class FileWindow {
 public:
-    explicit TextViewer(FileDescriptor file) : m_file(std::move(file)), m_window(WINDOW) {}
+    explicit FileWindow(FileDescriptor file)
+        : m_file(std::move(file)), m_bytes(static_cast<std::size_t>(WINDOW)) {
+        struct stat status {};
+        m_size = ::fstat(m_file.get(), &status) == 0 ? status.st_size : 0;
+    }
 
-    void load_start();
-    void draw_page();
-    void line_down();
-    void page_forward();
-    void to_end();
-    void line_back();
-    void page_back();
-    // Any key but cursor up: the next cursor up builds the line index afresh.
-    void forget_lines() { m_lines_before = 0; }
+    // Where the file ends: at its size, or where a read came back short (a failed read counts
+    // as the end of the data).
+    std::int64_t size() const { return m_size; }
+
+    // The byte at offset, or NO_BYTE behind the end.
+    int at(std::int64_t offset) {
+        if (offset < 0 || offset >= m_size) return NO_BYTE;
+        if (offset < m_start || offset >= m_start + m_held) {
+            bring(offset);
+            if (offset < m_start || offset >= m_start + m_held) return NO_BYTE;
+        }
+        return m_bytes[static_cast<std::size_t>(offset - m_start)];
+    }
+
+    // The offset of the last CR, LF or FF in [floor, before), or floor - 1 where there is none;
+    // reads back block by block.
+    std::int64_t last_line_end(std::int64_t floor, std::int64_t before) {
+        before = std::min(before, m_size);
+        while (before > floor) {
+            if (at(before - 1) == NO_BYTE) return floor - 1;
+            const std::int64_t low = std::max(floor, m_start);
+            const std::uint8_t* bytes = m_bytes.data();
+            for (std::int64_t i = before - 1; i >= low; --i) {
+                if (ends_line(bytes[i - m_start])) return i;
+            }
+            before = low;
+        }
+        return floor - 1;
+    }
 
 private:
-    std::int32_t valid_bytes() const { return m_data_end == WINDOW ? WINDOW : m_data_end + 1; }
-    std::int32_t read_into(std::int64_t offset, std::int32_t at, std::int32_t size);
-    void keep_line_ahead();
-    bool more_to_show();
-    void slide_forward();
-    bool slide_back();
-    std::int32_t text_end(std::int32_t start, std::int32_t limit) const;
-    std::int32_t next_line_start(std::int32_t start, std::int32_t limit) const;
-    void skip(std::uint8_t byte);
-    void draw_line(int row);
-    void build_line_index();
-    std::int32_t slot_back(int slots) const {
-        return m_line_starts[(m_free_slot + RING_SLOTS - slots) % RING_SLOTS];
+    void bring(std::int64_t offset) {
+        const std::int64_t block = offset / HALF;
+        const std::int64_t first = m_start / HALF;
+        if (m_held == WINDOW && block == first + 2) {
+            std::memmove(m_bytes.data(), m_bytes.data() + HALF, static_cast<std::size_t>(HALF));
+            m_start += HALF;
+            m_held = HALF + read_into(m_start + HALF, HALF, HALF);
+        } else if (m_held > 0 && block == first - 1) {
+            const std::int64_t kept = std::min(m_held, HALF);
+            std::memmove(m_bytes.data() + HALF, m_bytes.data(), static_cast<std::size_t>(kept));
+            m_start -= HALF;
+            const std::int64_t n = read_into(m_start, 0, HALF);
+            m_held = n < HALF ? n : HALF + kept;
+        } else {
+            // Going back, the byte's block ends the window, so that the bytes before it come too.
+            const std::int64_t back = offset < m_start && block > 0 ? 1 : 0;
+            m_start = (block - back) * HALF;
+            m_held = read_into(m_start, 0, WINDOW);
+        }
+    }
+
+    // What a read brought, where a short one ends the file.
+    std::int64_t read_into(std::int64_t offset, std::int64_t at, std::int64_t count) {
+        const ssize_t n = read_at(m_file.get(), offset, m_bytes.data() + at, static_cast<std::size_t>(count));
+        const std::int64_t got = n > 0 ? n : 0;
+        if (got < count) m_size = std::min(m_size, offset + got);
+        return got;
     }
 
     FileDescriptor m_file;
     // On the heap, so that the sanitizers see any read outside it.
-    std::vector<std::uint8_t> m_window;
-    // 5,000-byte blocks of the file before the window; 64 bits, so that files past the
-    // 163 MB a 16-bit count reaches still page to their end.
-    std::int64_t m_block = 0;
-    // WINDOW when the last read filled the window (the file may go on), else the index of the
-    // last byte read.
-    std::int32_t m_data_end = -1;
-    // The next byte to show: after drawing, the start of the line below the bottom row.
-    std::int32_t m_position = 0;
-    std::int32_t m_line_starts[RING_SLOTS] = {};
-    int m_free_slot = 0;
-    std::int32_t m_lines_before = 0;
+    std::vector<std::uint8_t> m_bytes;
+    std::int64_t m_size = 0;
+    std::int64_t m_start = 0;  // the file offset of the window's first byte
+    std::int64_t m_held = 0;   // bytes of the file in the window
 };
 
-// A failed read counts as the end of the data.
-std::int32_t TextViewer::read_into(std::int64_t offset, std::int32_t at, std::int32_t size) {
-    ssize_t n = read_at(m_file.get(), offset, m_window.data() + at, static_cast<std::size_t>(size));
-    return n > 0 ? static_cast<std::int32_t>(n) : 0;
-}
+// One viewing of one file. The screen always shows whole lines of the line rule: a line ends
+// at CR, LF or FF or after 80 characters; CR, then LF, after a line is skipped; a form feed is
+// a line of its own. Every line start the viewer moves to is found from the file, not from
+// where the window happens to begin: a line's start lies behind the last CR, LF or FF before
+// it, and a long line is cut every 80 characters from there.
+class TextViewer {
+public:
+    explicit TextViewer(FileDescriptor file) : m_file(std::move(file)) {}
 
-void TextViewer::load_start() {
-    m_block = 0;
-    m_position = 0;
-    std::int32_t n = read_into(0, 0, WINDOW);
-    m_data_end = n == WINDOW ? WINDOW : n - 1;
-}
+    void show_page(std::int64_t top);
+    void line_down();
+    void page_down();
+    void to_end();
+    void line_up();
+    void page_up();
 
-void TextViewer::slide_forward() {
-    std::memmove(m_window.data(), m_window.data() + HALF, HALF);
-    ++m_block;
-    std::int32_t n = read_into(m_block * HALF + HALF, HALF, HALF);
-    m_position -= HALF;
-    m_data_end = HALF + n;
-    if (m_data_end < WINDOW) --m_data_end;
-}
+private:
+    std::int64_t top() const { return m_starts[0]; }
+    std::int64_t below() const { return m_starts[m_lines]; }
+    std::int64_t next_line(std::int64_t start);
+    std::int64_t segment_start(std::int64_t offset);
+    std::int64_t line_start_of(std::int64_t offset);
+    std::int64_t lines_back(std::int64_t start, int count);
+    int lines_after(std::int64_t start, int most);
+    std::int64_t draw_line(std::int64_t start, int row);
+    void scroll_in(int count);
 
-// Brings the previous half of the file in front of the window. Not when the position lies in
-// the second half: it would land behind the window, where nothing of the file is held.
-bool TextViewer::slide_back() {
-    if (m_block == 0 || m_position > HALF) return false;
-    std::memmove(m_window.data() + HALF, m_window.data(), HALF);
-    --m_block;
-    std::int32_t n = read_into(m_block * HALF, 0, HALF);
-    m_position += HALF;
-    m_data_end = HALF + n;
-    if (m_data_end < WINDOW) --m_data_end;
-    return true;
-}
+    FileWindow m_file;
+    // The starts of the lines on rows 0 .. m_lines - 1, then of the line below the screen (the
+    // file's size at its end).
+    std::int64_t m_starts[SCREEN_ROWS + 1] = {};
+    int m_lines = 0;
+    // No line end lies in [m_clear_from, m_clear_to) and one (or the file's start) right before:
+    // a long line found once is not read back again for every line of it.
+    std::int64_t m_clear_from = 0;
+    std::int64_t m_clear_to = 0;
+};
 
-// Slides on while the file may go on and less than a line is left in the window, so that no
-// line and no line end is ever looked for behind the window.
-void TextViewer::keep_line_ahead() {
-    if (m_data_end == WINDOW && WINDOW - m_position < LINE_WIDTH) slide_forward();
-}
-
-// Whether a line is left to show; every byte read counts, so a last line of one character
-// without a line end is shown too.
-bool TextViewer::more_to_show() {
-    keep_line_ahead();
-    return m_position < valid_bytes();
-}
-
-// Where the text of a line that starts with no form feed ends: before CR, LF or FF, after 80
-// characters, or at limit.
-std::int32_t TextViewer::text_end(std::int32_t start, std::int32_t limit) const {
-    std::int32_t end = start;
-    while (end < limit && end - start < LINE_WIDTH && !ends_line(m_window[static_cast<std::size_t>(end)]))
+std::int64_t TextViewer::next_line(std::int64_t start) {
+    if (m_file.at(start) == FF) return start + 1;
+    std::int64_t end = start;
+    while (end - start < LINE_WIDTH) {
+        const int byte = m_file.at(end);
+        if (byte == NO_BYTE || ends_line(byte)) break;
         ++end;
+    }
+    if (m_file.at(end) == CR) ++end;
+    if (m_file.at(end) == LF) ++end;
     return end;
 }
 
-// The line rule for the line index, on the bytes before limit only.
-std::int32_t TextViewer::next_line_start(std::int32_t start, std::int32_t limit) const {
-    if (m_window[static_cast<std::size_t>(start)] == FF) return start + 1;
-    std::int32_t next = text_end(start, limit);
-    if (next < limit && m_window[static_cast<std::size_t>(next)] == CR) ++next;
-    if (next < limit && m_window[static_cast<std::size_t>(next)] == LF) ++next;
-    return next;
+// Where the text holding the byte at offset begins: behind the last line end before it. A LF
+// right after a CR belongs to the CR's line, a form feed is a line of its own.
+std::int64_t TextViewer::segment_start(std::int64_t offset) {
+    if (m_file.at(offset) == FF) return offset;
+    if (offset > 0 && m_file.at(offset) == LF && m_file.at(offset - 1) == CR) --offset;
+    if (offset >= m_clear_from && offset <= m_clear_to) return m_clear_from;
+    const std::int64_t floor = m_clear_to < offset ? m_clear_to : 0;
+    const std::int64_t end = m_file.last_line_end(floor, offset);
+    // No line end between the cleared stretch and offset: the stretch goes on to offset.
+    const std::int64_t start = end >= floor ? end + 1 : floor > 0 ? m_clear_from : 0;
+    if (start == m_clear_from) {
+        m_clear_to = std::max(m_clear_to, offset);
+    } else {
+        m_clear_from = start;
+        m_clear_to = offset;
+    }
+    return start;
 }
 
-void TextViewer::skip(std::uint8_t byte) {
-    keep_line_ahead();
-    if (m_position < valid_bytes() && m_window[static_cast<std::size_t>(m_position)] == byte) ++m_position;
+// The start of the screen line that holds the byte at offset.
+std::int64_t TextViewer::line_start_of(std::int64_t offset) {
+    const std::int64_t start = segment_start(offset);
+    const int byte = m_file.at(offset);
+    if (byte == CR || byte == LF) {
+        // The line end: the line is the last piece of the text before it.
+        const std::int64_t text_end =
+            byte == LF && offset > start && m_file.at(offset - 1) == CR ? offset - 1 : offset;
+        return text_end == start ? start : start + (text_end - 1 - start) / LINE_WIDTH * LINE_WIDTH;
+    }
+    return start + (offset - start) / LINE_WIDTH * LINE_WIDTH;
 }
 
-// Draws the line at the position into row; the cells right of a short line keep what they had.
-void TextViewer::draw_line(int row) {
-    keep_line_ahead();
-    const std::int32_t valid = valid_bytes();
-    if (m_position < valid && m_window[static_cast<std::size_t>(m_position)] == FF) {
+// The line start count lines before start, or 0 where there are fewer.
+std::int64_t TextViewer::lines_back(std::int64_t start, int count) {
+    for (int i = 0; i < count && start > 0; ++i) start = line_start_of(start - 1);
+    return start;
+}
+
+// How many lines begin at start and after it, up to most.
+int TextViewer::lines_after(std::int64_t start, int most) {
+    int count = 0;
+    for (; count < most && start < m_file.size(); ++count) start = next_line(start);
+    return count;
+}
+
+// Draws the line that starts at start into row and returns the start of the next one; the
+// cells right of a short line keep what they had.
+std::int64_t TextViewer::draw_line(std::int64_t start, int row) {
+    if (m_file.at(start) == FF) {
         for (int col = 0; col < SCREEN_COLS; ++col) put_cell(col, row, PAGE_BREAK_GLYPH, TEXT_ATTR);
-        ++m_position;
-        return;
+        return start + 1;
     }
-    const std::int32_t end = text_end(m_position, valid);
-    for (int col = 0; m_position < end; ++col, ++m_position) {
-        put_cell(col, row, m_window[static_cast<std::size_t>(m_position)], TEXT_ATTR);
+    std::int64_t position = start;
+    for (int col = 0; col < SCREEN_COLS; ++col, ++position) {
+        const int byte = m_file.at(position);
+        if (byte == NO_BYTE || ends_line(byte)) break;
+        put_cell(col, row, byte, TEXT_ATTR);
     }
-    skip(CR);
-    skip(LF);
+    if (m_file.at(position) == CR) ++position;
+    if (m_file.at(position) == LF) ++position;
+    return position;
 }
 
-void TextViewer::draw_page() {
+void TextViewer::show_page(std::int64_t top) {
     clear_screen();
-    for (int row = 0; row < SCREEN_ROWS && more_to_show(); ++row) draw_line(row);
+    m_starts[0] = top;
+    m_lines = 0;
+    while (m_lines < SCREEN_ROWS && m_starts[m_lines] < m_file.size()) {
+        m_starts[m_lines + 1] = draw_line(m_starts[m_lines], m_lines);
+        ++m_lines;
+    }
+}
+
+// The next count lines (fewer than a screen) come in at the bottom: one scroll, and only the
+// new lines drawn.
+void TextViewer::scroll_in(int count) {
+    if (count <= 0) return;
+    scroll_up(0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1, count);
+    std::move(m_starts + count, m_starts + m_lines + 1, m_starts);
+    for (int row = SCREEN_ROWS - count; row < SCREEN_ROWS; ++row)
+        m_starts[row + 1] = draw_line(m_starts[row], row);
 }
 
 void TextViewer::line_down() {
-    if (!more_to_show()) return;
-    scroll_up(0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1, 1);
-    draw_line(SCREEN_ROWS - 1);
+    if (below() < m_file.size()) scroll_in(1);
 }
 
-void TextViewer::page_forward() {
-    if (m_data_end - m_position >= PAGE_BYTES) {
-        draw_page();
-        return;
-    }
-    for (int i = 0; i < SCREEN_ROWS; ++i) line_down();
-}
-
-void TextViewer::to_end() {
-    while (more_to_show()) page_forward();
-}
-
-// The ring starts with the window start; each line found before the position adds the start
-// of the line after it, so the newest slot holds the position itself.
-void TextViewer::build_line_index() {
-    m_line_starts[0] = 0;
-    m_free_slot = 1;
-    std::int32_t lines = 0;
-    const std::int32_t limit = std::min(m_position, valid_bytes());
-    for (std::int32_t start = 0; start < limit; ++lines) {
-        start = next_line_start(start, limit);
-        m_line_starts[m_free_slot] = start;
-        m_free_slot = (m_free_slot + 1) % RING_SLOTS;
-    }
-    m_lines_before = std::min(lines, MOST_LINES);
-}
-
-// Cursor up: the first press after another key builds the line index, the following ones walk
-// it back, one line a press.
-void TextViewer::line_back() {
-    if (m_lines_before > SCREEN_LINES) {
-        m_free_slot = (m_free_slot + RING_SLOTS - 1) % RING_SLOTS;
+// A page of new lines where a whole one follows; else the lines left scroll in.
+void TextViewer::page_down() {
+    const int count = lines_after(below(), SCREEN_ROWS);
+    if (count == SCREEN_ROWS) {
+        show_page(below());
     } else {
-        build_line_index();
+        scroll_in(count);
     }
-    if ((m_lines_before <= SCREEN_LINES || m_position < NEAR_WINDOW_START) && slide_back()) {
-        build_line_index();
-    }
-    if (m_lines_before > SCREEN_LINES) {
-        const std::int32_t below = slot_back(2);   // the bottom line, pushed off the screen
-        m_position = slot_back(SCREEN_LINES + 2);  // the line above the top row
-        scroll_down(0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1, 1);
-        draw_line(0);
-        m_position = below;
-    }
-    if (m_lines_before > 0) --m_lines_before;
 }
 
-// Page Up: the page that starts 98 line starts before the line below the screen, or the start
-// of the window when the window holds fewer lines before it.
-void TextViewer::page_back() {
-    build_line_index();
-    if (m_lines_before < MOST_LINES && slide_back()) build_line_index();
-    m_position = m_lines_before == MOST_LINES ? m_line_starts[(m_free_slot + 1) % RING_SLOTS] : 0;
-    draw_page();
-    m_lines_before = 0;
+// The last page, found back from the end of the file: nothing between is read.
+void TextViewer::to_end() {
+    if (below() >= m_file.size()) return;
+    if (lines_after(below(), SCREEN_ROWS) < SCREEN_ROWS) {
+        page_down();
+    } else {
+        show_page(lines_back(m_file.size(), SCREEN_ROWS));
+    }
+}
+
+// The line above the top row comes in at the top.
+void TextViewer::line_up() {
+    if (top() == 0) return;
+    const std::int64_t start = line_start_of(top() - 1);
+    scroll_down(0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1, 1);
+    const int kept = std::min(m_lines, SCREEN_ROWS - 1);
+    std::move_backward(m_starts, m_starts + kept + 1, m_starts + kept + 2);
+    m_starts[0] = start;
+    m_lines = kept + 1;
+    draw_line(start, 0);
+}
+
+// 98 line starts back from the line below the screen: 73 lines above the top row.
+void TextViewer::page_up() {
+    if (top() == 0) return;
+    show_page(lines_back(below(), PAGE_BACK_LINES));
 }
 
 }  // namespace
@@ -249,35 +295,31 @@ int view_text_file(const char* name) {
         return -1;
     }
     TextViewer viewer(std::move(file));
-    viewer.load_start();
-    viewer.draw_page();
+    viewer.show_page(0);
     for (;;) {
         // The cursor waits on the bottom row, where the next line appears: the terminal's
         // cursor is there after a line is drawn, so a line down costs no move back.
         set_cursor(SCREEN_ROWS - 1, 0);
-        const KeyCode key = read_key();
-        if (key != KEY_UP) viewer.forget_lines();
-        switch (key) {
+        switch (read_key()) {
             case KEY_ENTER:
             case KEY_SPACE:
             case KEY_DOWN:
                 viewer.line_down();
                 break;
             case KEY_PGDN:
-                viewer.page_forward();
+                viewer.page_down();
                 break;
             case KEY_END:
                 viewer.to_end();
                 break;
             case KEY_HOME:
-                viewer.load_start();
-                viewer.draw_page();
+                viewer.show_page(0);
                 break;
             case KEY_UP:
-                viewer.line_back();
+                viewer.line_up();
                 break;
             case KEY_PGUP:
-                viewer.page_back();
+                viewer.page_up();
                 break;
             case KEY_ESC:
                 return 0;

@@ -2,8 +2,9 @@
 // line by line and page by page.
 //
 // Only a window of 10,000 bytes of the file is held, whatever the file's size; the window slides
-// by halves of 5,000 bytes as the user moves. A form feed shows as a row of "═", so the page
-// breaks of a list stay visible.
+// by halves of 5,000 bytes as the user moves. Every row shows a whole line of the file however
+// it was reached, and moving back shows the lines moving on showed. A form feed shows as a row
+// of "═", so the page breaks of a list stay visible.
 #pragma once
 
 namespace mv {

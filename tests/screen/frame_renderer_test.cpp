@@ -162,20 +162,25 @@ TEST_F(RendererTest, HighlightMoveWritesTheTwoItemsWithOneAttributeChangeEach) {
     EXPECT_EQ(render(), "\x1b[9;11H Zwei \x1b[7;11H\x1b[37;40m Eins \x1b[H");
 }
 
+// Every row a text of its own, so that moving the rows by the terminal's scroll pays.
+void fill_rows(Screen& screen) {
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        const std::string text(40, static_cast<char>('A' + row));
+        put_text(screen, row, 0, text.c_str(), 0x07);
+    }
+}
+
 TEST_F(RendererTest, ScrollMovesTheTerminalRowsAndRewritesOnlyTheUncoveredRow) {
-    put_text(screen, 3, 0, "oben", 0x07);
-    put_text(screen, 24, 0, "unten", 0x07);
+    fill_rows(screen);
     std::string ignored = render();
     // The screen moved up by one row: what stood on row 24 is now on row 23.
     for (int row = 0; row < SCREEN_ROWS - 1; ++row) {
         for (int col = 0; col < SCREEN_COLS; ++col) screen.cells[row][col] = screen.cells[row + 1][col];
     }
     for (ScreenCell& cell : screen.cells[24]) cell = ScreenCell{};
-    std::string out;
-    renderer.scroll(0, 24, 1, out);
+    renderer.scroll(0, 24, 1);
     // The whole screen scrolls without a scroll region; the cursor stays on the bottom row.
-    EXPECT_EQ(out, "\x1b[25H\n");
-    EXPECT_EQ(render(), std::string(80, ' ') + "\x1b[H");
+    EXPECT_EQ(render(), "\x1b[25H\n" + std::string(80, ' ') + "\x1b[H");
 }
 
 // Shifts the whole-width rows top..bottom as the toolkit's scroll does: up for lines > 0, the
@@ -325,7 +330,7 @@ TEST(FrameRendererScroll, ScrollsTheTerminalAndWritesOnlyWhatTheRowsUncoveredNee
         int lines;
         bool last_in_inverse;  // the frame before ended in 0x70
         int cursor_row;        // the cursor on column 0 of this row, before and after
-        const char* scroll;
+        std::string scroll;
         std::string render;
     };
     const std::string row = std::string(80, ' ') + "\x1b[H";
@@ -344,21 +349,77 @@ TEST(FrameRendererScroll, ScrollsTheTerminalAndWritesOnlyWhatTheRowsUncoveredNee
         SCOPED_TRACE(std::string(c.erasing ? "erasing " : "blanks ") + std::to_string(c.top) + ".." +
                      std::to_string(c.bottom) + " by " + std::to_string(c.lines));
         Screen screen;
-        put_text(screen, 3, 0, "oben", 0x07);
-        put_text(screen, 24, 0, "unten", 0x07);
-        if (c.last_in_inverse) put_text(screen, 10, 79, "z", 0x70);
+        fill_rows(screen);
         screen.cursor_row = c.cursor_row;
         FrameRenderer renderer;
         renderer.set_erases_in_colour(c.erasing);
         std::string ignored;
         renderer.render(screen, ignored);
+        if (c.last_in_inverse) {
+            put_text(screen, 10, 79, "z", 0x70);
+            renderer.render(screen, ignored);
+        }
         shift_rows(screen, c.top, c.bottom, c.lines);
+        renderer.scroll(c.top, c.bottom, c.lines);
         std::string out;
-        renderer.scroll(c.top, c.bottom, c.lines, out);
-        EXPECT_EQ(out, c.scroll);
-        out.clear();
         renderer.render(screen, out);
-        EXPECT_EQ(out, c.render);
+        EXPECT_EQ(out, c.scroll + c.render);
+    }
+}
+
+// A scroll goes out only where it saves bytes: one that the frame draws over costs nothing,
+// scrolls of the same rows line by line go out as one, and more scrolls than are worth
+// sending are left out.
+TEST(FrameRendererScroll, SendsTheScrollsOfAFrameOnlyWhereTheySaveBytes) {
+    for (bool erasing : {true, false}) {
+        SCOPED_TRACE(erasing ? "erasing" : "blanks");
+        Screen screen;
+        fill_rows(screen);
+        FrameRenderer renderer;
+        renderer.set_erases_in_colour(erasing);
+        std::string ignored;
+        renderer.render(screen, ignored);
+
+        // Thirty lines on, one at a time, then a new page.
+        FrameRenderer told_nothing = renderer;
+        for (int i = 0; i < 30; ++i) {
+            shift_rows(screen, 0, SCREEN_ROWS - 1, 1);
+            renderer.scroll(0, SCREEN_ROWS - 1, 1);
+        }
+        for (int row = 0; row < SCREEN_ROWS; ++row) put_text(screen, row, 0, "neue Seite", 0x07);
+        std::string with_scrolls;
+        std::string without;
+        renderer.render(screen, with_scrolls);
+        told_nothing.render(screen, without);
+        EXPECT_EQ(with_scrolls, without);
+
+        // Three lines on, one at a time: one scroll by three lines.
+        fill_rows(screen);
+        renderer.render(screen, ignored);
+        told_nothing = renderer;
+        for (int i = 0; i < 3; ++i) {
+            shift_rows(screen, 0, SCREEN_ROWS - 1, 1);
+            renderer.scroll(0, SCREEN_ROWS - 1, 1);
+        }
+        with_scrolls.clear();
+        without.clear();
+        renderer.render(screen, with_scrolls);
+        told_nothing.render(screen, without);
+        EXPECT_EQ(with_scrolls.rfind("\x1b[25H\n\n\n", 0), 0u) << with_scrolls;
+        EXPECT_LT(with_scrolls.size() * 2, without.size());
+
+        // Up and down by turns, twenty times: the frame is drawn without them.
+        told_nothing = renderer;
+        for (int i = 0; i < 20; ++i) {
+            const int lines = i % 2 == 0 ? 1 : -1;
+            shift_rows(screen, 0, SCREEN_ROWS - 1, lines);
+            renderer.scroll(0, SCREEN_ROWS - 1, lines);
+        }
+        with_scrolls.clear();
+        without.clear();
+        renderer.render(screen, with_scrolls);
+        told_nothing.render(screen, without);
+        EXPECT_EQ(with_scrolls, without);
     }
 }
 
@@ -637,8 +698,11 @@ TEST(FrameRendererModel, TheTerminalShowsEveryFrameExactly) {
                 const int top = whole ? 0 : below(12);
                 const int bottom = whole ? SCREEN_ROWS - 1 : top + 1 + below(SCREEN_ROWS - 1 - top);
                 const int lines = (1 + below(std::min(3, bottom - top))) * (below(2) == 0 ? 1 : -1);
-                shift_rows(screen, top, bottom, lines);
-                renderer.scroll(top, bottom, lines, out);
+                // Several in one frame, now and then more than are worth sending.
+                for (int scroll = below(3) == 0 ? below(12) : 0; scroll >= 0; --scroll) {
+                    shift_rows(screen, top, bottom, lines);
+                    renderer.scroll(top, bottom, lines);
+                }
             } else if (action < 5) {
                 for (auto& row : screen.cells) std::fill(std::begin(row), std::end(row), ScreenCell{});
             }

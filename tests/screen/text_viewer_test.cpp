@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,8 +182,9 @@ TEST_F(TextViewerTest, PageUpGoesBack98LineStartsFromTheLineBelowTheScreen) {
     }
 }
 
-// Lines of 78 characters and CR LF, 80 bytes each: the window starts inside a line.
-TEST_F(TextViewerTest, PageUpNearTheWindowStartShowsItsFirstByteOnTop) {
+// Lines of 78 characters and CR LF, 80 bytes each: no 5,000-byte block of the file begins
+// with a line, and a page back from deep in the file still starts on one.
+TEST_F(TextViewerTest, PageUpAndCursorUpLandOnWholeLinesWhereBlocksBeginInsideOne) {
     std::vector<std::string> lines;
     for (int i = 0; i < 200; ++i) {
         char number[16];
@@ -188,26 +192,143 @@ TEST_F(TextViewerTest, PageUpNearTheWindowStartShowsItsFirstByteOnTop) {
         lines.push_back(number + std::string(66, static_cast<char>('a' + i % 26)));
     }
     write(text_of(lines));
-    const std::vector<KeyCode> four_pages(4, KEY_PGDN);
-    std::vector<KeyCode> five_pages(5, KEY_PGDN);
-    ASSERT_EQ(number_on(rows_after(four_pages)[0]), 100);
-    ASSERT_EQ(number_on(rows_after(five_pages)[0]), 125);
+    const struct {
+        std::vector<KeyCode> keys;
+        int top;
+    } cases[] = {
+        {{KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGUP}, 27},
+        {{KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGUP}, 52},
+        {{KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGUP, KEY_PGUP}, 0},
+        {{KEY_END, KEY_PGUP}, 175 - 73},
+        {{KEY_END, KEY_PGUP, KEY_PGUP}, 175 - 2 * 73},
+        {{KEY_END, KEY_PGUP, KEY_UP, KEY_UP, KEY_UP}, 175 - 73 - 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        expect_lines_from(rows_after(c.keys), lines, c.top);
+    }
+}
 
-    // Line 125 lies right behind the window of bytes 0-9,999: back 98 lines to line 27.
-    std::vector<KeyCode> keys = four_pages;
-    keys.push_back(KEY_PGUP);
-    expect_lines_from(rows_after(keys), lines, 27);
+// The screen lines of a text by the line rule, each padded to the 80 cells of its row.
+std::vector<std::string> reference_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    auto ends_line = [](char c) { return c == '\r' || c == '\n' || c == '\f'; };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\f') {
+            lines.push_back(RULE);
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && end - i < 80 && !ends_line(text[end])) ++end;
+        lines.push_back(text.substr(i, end - i) + std::string(80 - (end - i), ' '));
+        i = end;
+        if (i < text.size() && text[i] == '\r') ++i;
+        if (i < text.size() && text[i] == '\n') ++i;
+    }
+    return lines;
+}
 
-    // Line 150 lies in the second half of the window of bytes 5,000-14,999, too far on for the
-    // window to slide back: the page starts at the window's byte 0, character 40 of line 62.
-    five_pages.push_back(KEY_PGUP);
-    const std::vector<std::string> rows = rows_after(five_pages);
-    EXPECT_EQ(rows[0], lines[62].substr(40));
-    for (int row = 1; row < SCREEN_ROWS; ++row)
-        EXPECT_EQ(number_on(rows[static_cast<std::size_t>(row)]), 62 + row);
+// The top line after a key, by the key table: a line or a page on, to the last page, to the
+// first, a line back, 98 line starts back from the line below a full screen.
+int top_after(KeyCode key, int top, int line_count) {
+    const int last_top = std::max(line_count - SCREEN_ROWS, 0);
+    switch (key) {
+        case KEY_DOWN:
+        case KEY_ENTER:
+        case KEY_SPACE:
+            return top < last_top ? top + 1 : top;
+        case KEY_PGDN:
+            return top < last_top ? std::min(top + SCREEN_ROWS, last_top) : top;
+        case KEY_END:
+            return std::max(top, last_top);
+        case KEY_HOME:
+            return 0;
+        case KEY_UP:
+            return std::max(top - 1, 0);
+        case KEY_PGUP:
+            return top == 0 ? 0 : std::max(top + SCREEN_ROWS - 98, 0);
+        default:
+            return top;
+    }
+}
 
-    five_pages.push_back(KEY_PGUP);
-    expect_lines_from(rows_after(five_pages), lines, 0);
+// Drives the viewer with keys, one at a time, and compares every screen, cell by cell, with
+// the text's lines from the top line the key table gives.
+void expect_reference_screens(const std::string& name, const std::vector<std::string>& lines,
+                              const std::vector<KeyCode>& keys) {
+    HeadlessSession session;
+    int top = 0;
+    std::size_t pressed = 0;
+    auto check = [&](HeadlessBackend& screen) {
+        for (int row = 0; row < SCREEN_ROWS; ++row) {
+            const std::size_t index = static_cast<std::size_t>(top + row);
+            const std::string expected = index < lines.size() ? lines[index] : std::string(80, ' ');
+            ASSERT_EQ(screen.row_text(row), expected)
+                << "row " << row << " after " << pressed << " keys, top line " << top;
+        }
+    };
+    session.keys().set_refill([&](HeadlessBackend& backend) {
+        check(backend);
+        if (::testing::Test::HasFatalFailure() || pressed == keys.size()) return;
+        top = top_after(keys[pressed], top, static_cast<int>(lines.size()));
+        backend.press(keys[pressed++]);
+    });
+    EXPECT_THROW(view_text_file(name.c_str()), HeadlessInputExhausted);
+    EXPECT_EQ(pressed, keys.size());
+}
+
+// Random texts (lines of 0 to 300 characters, every kind of line end, page breaks, with and
+// without a last line end, over several 5,000-byte blocks) and random keys: every screen
+// shows whole lines, those of the top line the keys lead to.
+TEST_F(TextViewerTest, EveryScreenShowsTheLinesFromItsTopLine) {
+    std::mt19937 random(16081);
+    auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* const line_ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\f", "\r\n\f\r\n", "\f\f"};
+    const KeyCode keys_to_press[] = {KEY_DOWN, KEY_UP,  KEY_UP,   KEY_UP,    KEY_PGDN,  KEY_PGUP,
+                                     KEY_PGUP, KEY_END, KEY_HOME, KEY_ENTER, KEY_SPACE, 'x'};
+    for (int file = 0; file < 40; ++file) {
+        SCOPED_TRACE(file);
+        std::string text;
+        const std::size_t size = static_cast<std::size_t>(100 + below(4) * 9000 + below(9000));
+        while (text.size() < size) {
+            const int length = below(4) == 0 ? 80 * below(4) : below(301);
+            for (int i = 0; i < length; ++i)
+                text += static_cast<char>(below(8) == 0 ? 0x80 + below(127) : 'a' + below(26));
+            text += line_ends[below(static_cast<int>(std::size(line_ends)))];
+        }
+        if (below(2) == 0) {
+            while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == '\f'))
+                text.pop_back();
+        }
+        write(text);
+        std::vector<KeyCode> keys;
+        for (int i = 0; i < 120; ++i) {
+            keys.push_back(keys_to_press[below(static_cast<int>(std::size(keys_to_press)))]);
+        }
+        expect_reference_screens("liste", reference_lines(text), keys);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A text of 1.2 MB without any line end between its first and last line: shown cut every 80
+// characters from its own start, whichever way it is reached.
+TEST_F(TextViewerTest, LineWithoutLineEndForAMegabyteIsCutFromItsOwnStart) {
+    std::string text = "Kopf\r\n\f";
+    for (int piece = 0; piece < 15000; ++piece) {
+        char number[16];
+        std::snprintf(number, sizeof number, "Stueck %07d", piece);
+        std::string part = number;
+        text += part + std::string(80 - part.size(), static_cast<char>('a' + piece % 26));
+    }
+    text += "Rest\r\nEnde\r\n";
+    write(text);
+    const std::vector<std::string> lines = reference_lines(text);
+    std::vector<KeyCode> keys = {KEY_END,  KEY_UP,   KEY_PGUP, KEY_PGUP, KEY_UP, KEY_DOWN,
+                                 KEY_HOME, KEY_PGDN, KEY_DOWN, KEY_PGUP, KEY_END};
+    keys.insert(keys.end(), 30, KEY_PGUP);
+    keys.insert(keys.end(), 5, KEY_UP);
+    expect_reference_screens("liste", lines, keys);
 }
 
 TEST_F(TextViewerTest, CursorUpScrollsBackLineByLine) {
@@ -227,7 +348,7 @@ TEST_F(TextViewerTest, CursorUpScrollsBackLineByLine) {
     }
 }
 
-TEST_F(TextViewerTest, AnotherKeyBetweenCursorUpsMakesTheNextOneRebuildTheLineIndex) {
+TEST_F(TextViewerTest, CursorUpAfterOtherKeysGoesOneLineAboveTheTopRow) {
     const std::vector<std::string> lines = numbered_lines(760);
     write(text_of(lines));
     const int top = 4 * 25;
