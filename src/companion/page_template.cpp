@@ -1,6 +1,7 @@
 #include "companion/page_template.h"
 
 #include "companion/text_forms.h"
+#include "platform/code_page.h"
 
 namespace mv {
 
@@ -33,19 +34,10 @@ std::size_t find_tag(std::string_view text, std::string_view tag, std::size_t po
 // The line of the first byte that does not belong to a UTF-8 sequence, or 0 when all do.
 int first_line_not_utf8(std::string_view text) {
     int line = 1;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') ++line;
-        std::size_t length = c < 0x80           ? 1
-                             : (c >> 5) == 0x6  ? 2
-                             : (c >> 4) == 0xE  ? 3
-                             : (c >> 3) == 0x1E ? 4
-                                                : 0;
-        if (length == 0 || (length == 2 && c < 0xC2) || i + length > text.size()) return line;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return line;
-        }
-        i += length;
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t ch = 0;
+        if (!next_code_point(text, pos, ch)) return line;
+        if (ch == U'\n') ++line;
     }
     return 0;
 }
