@@ -4,7 +4,8 @@
 #   scripts/build-package.sh [OUTPUT_DIRECTORY]   default: build-deb/ in the checkout
 # The build runs in a copy under a temporary directory, so the checkout and its build/ stay as
 # they are, and a test run beside it is not disturbed. Needs dpkg-dev, debhelper, cmake,
-# ninja-build and g++ (scripts/install-packages.sh test installs them); not root.
+# ninja-build, g++, pkg-config, libcpp-httplib-dev and libqrencode-dev, the Build-Depends of
+# debian/control (scripts/install-packages.sh test installs them); not root.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mkdir -p "${1:-$here/build-deb}" && cd "${1:-$here/build-deb}" && pwd)"
