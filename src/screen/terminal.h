@@ -70,6 +70,9 @@ private:
     bool too_small() const;
     void prepare_restore();
     void ask_for_full_size();
+    // The terminal's answer to the question for its cursor shape, as the sequence that sets it;
+    // "" when it gives none in time.
+    std::string ask_cursor_shape();
     void write_all(const std::string& bytes);
     [[noreturn]] void terminal_lost();
     // Runs the rescue, gives the terminal back and ends as the signal would (0: Ctrl-C).
@@ -81,6 +84,7 @@ private:
     std::string m_pending;                  // scrolls noted since the last flush
     std::string m_input;                    // bytes read and not yet taken; held while the notice stands
     std::size_t m_input_pos = 0;
+    std::string m_cursor_shape;  // the terminal's own, sent when it is given back
     RescueHandler m_rescue = nullptr;
     int m_in_fd = -1;
     int m_out_fd = -1;

@@ -67,6 +67,17 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
         {"Esc inside a sequence starts anew", "\x1b[1\x1b[B", {KEY_DOWN}},
         {"stalled ESC O is Alt+O", "\x1bO", {KEY_EXTENDED + 24}},
         {"stalled CSI dropped", "\x1b[1;", {}},
+        {"answers of the terminal swallowed whole",
+         "\x1bP1$r2 q\x1b\\x\x1bP0$r\x1b\\y\x1b[?64;1cz\x1b[>1;10;0c",
+         {'x', 'y', 'z'}},
+        {"long control string swallowed", "\x1bP" + std::string(300, 'a') + "\x1b\\q", {'q'}},
+        {"control string cancelled",
+         "\x1bPab\x18"
+         "c",
+         {'c'}},
+        {"Esc inside a control string starts anew", "\x1bP1$r\x1b[B", {KEY_DOWN}},
+        {"stalled ESC P is Alt+P", "\x1bP", {KEY_EXTENDED + 25}},
+        {"stalled control string dropped", "\x1bP1$r2", {}},
         {"UTF-8 umlauts and box drawing", "\xc3\xa4\xc3\x9f\xe2\x95\x94\xc2\xa0", {132, 225, 0xC9, 255}},
         {"UTF-8 without a cp437 form dropped",
          "\xe2\x82\xac"
@@ -92,6 +103,31 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decode(c.bytes), c.keys);
     }
+}
+
+// What the terminal answers is kept for whoever asked; keys around it stay keys.
+TEST(KeyDecoder, KeepsTheTerminalsAnswers) {
+    KeyDecoder decoder;
+    const std::string bytes = "\x1bP1$r2 q\x1b\\a\x1b[?62;22c\x1b[A\x1bP" + std::string(100, 'x') + "\x1b\\";
+    for (char byte : bytes) decoder.feed(static_cast<std::uint8_t>(byte), 0);
+    std::string report;
+    ASSERT_TRUE(decoder.take_report(report));
+    EXPECT_EQ(report, "P1$r2 q");
+    ASSERT_TRUE(decoder.take_report(report));
+    EXPECT_EQ(report, "[?62;22c");
+    EXPECT_FALSE(decoder.take_report(report));  // the cursor key is none, the long string too long
+    ASSERT_TRUE(decoder.key_ready(0));
+    EXPECT_EQ(decoder.take_key(), 'a');
+    EXPECT_EQ(decoder.take_key(), KEY_UP);
+
+    // Nobody asking: only the last few wait.
+    for (int i = 0; i < 10; ++i) {
+        for (char byte : "\x1b[?" + std::to_string(i) + "c") decoder.feed(static_cast<std::uint8_t>(byte), 0);
+    }
+    int kept = 0;
+    while (decoder.take_report(report)) ++kept;
+    EXPECT_EQ(kept, 4);
+    EXPECT_EQ(report, "[?9c");
 }
 
 TEST(KeyDecoder, LoneEscWaitsFiftyMilliseconds) {

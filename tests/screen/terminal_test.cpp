@@ -10,16 +10,45 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "screen/key_decoder.h"
 #include "screen/screen.h"
+#include "screen/terminfo_entry.h"
 #include "support/screen_text.h"
 
 namespace mv {
 namespace {
 
 using test::put_text;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (m_had) m_old = old;
+        set(value);
+    }
+    ~ScopedVariable() { set(m_had ? m_old.c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    void set(const char* value) {
+        if (value != nullptr) {
+            ::setenv(m_name, value, 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
 
 TEST(TerminalErasesInColour, TellsFromTheEnvironmentWhereErasingIsSafe) {
     const char* const TMUX = "/tmp/tmux-1000/default,4711,0";
@@ -68,11 +97,22 @@ protected:
         ASSERT_GE(slave, 0);
         set_size(25, 80);
         ASSERT_EQ(::tcgetattr(slave, &original), 0);
+        // A terminal whose description gives its own cursor shape back: nothing is asked at start.
+        char directory[] = "/tmp/mv-terminfo-XXXXXX";
+        ASSERT_NE(::mkdtemp(directory), nullptr);
+        terminfo_directory = directory;
+        test::install_entry(terminfo_directory, "mv-test", test::compiled_entry({{"Se", "\x1b[2 q"}}));
+        test::install_entry(terminfo_directory, "mv-bare", test::compiled_entry({}));
+        terminfo_variable.set(directory);
     }
     void TearDown() override {
         terminal.shutdown();
         ::close(slave);
         ::close(master);
+        for (const char* name : {"/m/mv-test", "/m/mv-bare", "/m", ""}) {
+            const std::string path = terminfo_directory + name;
+            ::remove(path.c_str());
+        }
     }
     void set_size(int rows, int cols) {
         winsize size{};
@@ -103,6 +143,9 @@ protected:
         return now;
     }
 
+    ScopedVariable term_variable{"TERM", "mv-test"};
+    ScopedVariable terminfo_variable{"TERMINFO", nullptr};
+    std::string terminfo_directory;
     int master = -1;
     int slave = -1;
     termios original{};
@@ -129,11 +172,62 @@ TEST_F(TerminalOnPty, OpenEntersRawModeOnTheAlternateScreenAndShutdownGivesItBac
     EXPECT_NE(restore.find("\x1b[0m"), std::string::npos);
     EXPECT_NE(restore.find("\x1b[?7h"), std::string::npos);
     EXPECT_NE(restore.find("\x1b[?1049l"), std::string::npos);
-    // The terminal's own cursor shape, and a screen cleared in its default colours before the
-    // main screen comes back, for terminals without an alternate screen.
-    EXPECT_NE(restore.find("\x1b[0 q"), std::string::npos);
-    EXPECT_NE(restore.find("\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q\x1b[H\x1b[2J\x1b[?1049l"),
+    // The terminal's own cursor shape as its description gives it, and a screen cleared in its
+    // default colours before the main screen comes back, for terminals without an alternate
+    // screen.
+    EXPECT_NE(restore.find("\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[2 q\x1b[H\x1b[2J\x1b[?1049l"),
               std::string::npos);
+}
+
+// A terminal without Se in its description is asked for its shape before the program sets its
+// own; the answers never come out as keys, and without any answer the default shape is sent.
+TEST_F(TerminalOnPty, AsksTheTerminalForItsCursorShapeWhereItsDescriptionHasNone) {
+    term_variable.set("mv-bare");
+    struct Case {
+        const char* name;
+        std::string answer;  // written once the question arrives
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"steady underline", "\x1bP1$r4 q\x1b\\\x1b[?62;22c", "\x1b[4 q"},
+        {"DEC's way of marking it valid", "\x1bP0$r6 q\x1b\\\x1b[?64c", "\x1b[6 q"},
+        {"the question unknown", "\x1bP0$r\x1b\\\x1b[?1;2c", "\x1b[0 q"},
+        {"only the device attributes", "\x1b[?1;2c", "\x1b[0 q"},
+        {"no answer at all", "", "\x1b[0 q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string asked;
+        std::thread answering([&] {
+            char buffer[256];
+            pollfd in{master, POLLIN, 0};
+            while (asked.find("\x1b[c") == std::string::npos && ::poll(&in, 1, 2000) > 0) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0) break;
+                asked.append(buffer, static_cast<std::size_t>(n));
+            }
+            if (!c.answer.empty()) {
+                [[maybe_unused]] ssize_t ignored = ::write(master, c.answer.data(), c.answer.size());
+            }
+        });
+        const std::int64_t start = terminal.now_ms();
+        ASSERT_EQ(terminal.open_on(slave, slave), 0);
+        answering.join();
+        EXPECT_LT(terminal.now_ms() - start, 2000);
+        // The question comes before the program's own shape.
+        EXPECT_EQ(asked.rfind("\x1bP$q q\x1b\\\x1b[c", 0), 0u);
+        ASSERT_EQ(::write(master, "k", 1), 1);
+        KeyDecoder keys;
+        for (int byte = terminal.read_byte(1000); byte >= 0; byte = terminal.read_byte(100)) {
+            keys.feed(static_cast<std::uint8_t>(byte), terminal.now_ms());
+        }
+        ASSERT_TRUE(keys.key_ready(terminal.now_ms()));
+        EXPECT_EQ(keys.take_key(), 'k');
+        EXPECT_FALSE(keys.key_ready(terminal.now_ms() + 1000));
+        sent();
+        terminal.shutdown();
+        EXPECT_NE(sent().find(std::string("\x1b[?25h") + c.shape + "\x1b[H"), std::string::npos);
+    }
 }
 
 TEST_F(TerminalOnPty, FlushSendsOnlyChangesAndRingsTheBell) {
