@@ -221,6 +221,18 @@ std::string cursor_shape_of(std::string_view answer) {
     return "\x1b[" + std::string(shape) + " q";
 }
 
+// The own shape of a terminal that neither answers nor has Se in its description, where the
+// default shape is known to differ from it: urxvt's cursor is a steady block unless its
+// cursorBlink resource is set, and urxvt takes the default shape as a blinking one. GNU screen
+// passes the shape on to the terminal it runs in, and its own description for xterm gives Se
+// as a steady block, which xterm and urxvt show of their own.
+std::string known_cursor_shape(const char* term, const char* sty) {
+    const std::string_view name = term != nullptr ? term : "";
+    if (name.starts_with("rxvt-unicode")) return "\x1b[2 q";
+    if (is_set(sty) && name.starts_with("screen")) return "\x1b[2 q";
+    return "";
+}
+
 }  // namespace
 
 bool terminal_erases_in_colour(const char* term, const char* tmux, const char* sty) {
@@ -289,10 +301,13 @@ int TerminalBackend::open_on(int in_fd, int out_fd) {
         std::atexit(shut_down_at_exit);
         exit_hook_installed = true;
     }
-    // The shape the terminal has of its own: its description says how to set it, or else the
-    // terminal itself, asked before the program gives the cursor its own shape.
-    m_cursor_shape = terminfo_cursor_reset();
-    if (m_cursor_shape.empty()) m_cursor_shape = ask_cursor_shape();
+    // The shape the cursor had before the program gives it its own: what the terminal says
+    // when asked (VTE answers with its default, which gives back the shape of its profile;
+    // xterm's and kitty's answers follow their settings), or else the reset its description
+    // names (tmux does not answer; Se brings back its cursor-style option's shape).
+    m_cursor_shape = ask_cursor_shape();
+    if (m_cursor_shape.empty()) m_cursor_shape = terminfo_cursor_reset();
+    if (m_cursor_shape.empty()) m_cursor_shape = known_cursor_shape(std::getenv("TERM"), std::getenv("STY"));
     if (m_cursor_shape.empty()) m_cursor_shape = DEFAULT_CURSOR_SHAPE;
     prepare_restore();
     write_all(ENTER_SEQUENCE);
@@ -363,19 +378,24 @@ std::string TerminalBackend::ask_cursor_shape() {
     const char* term = std::getenv("TERM");
     if (term != nullptr && std::string_view(term).starts_with("linux")) return "";
     write_all(CURSOR_SHAPE_QUESTION);
-    // The answers stay in the input, where the keyboard swallows them as no keys, as it does
-    // with any that come too late for this wait; keys typed meanwhile stay keys.
+    // Whatever comes before the last answer is answers or keys typed ahead of the first screen,
+    // which the first menu discards anyway: it goes. Answers that come too late for this wait
+    // stay in the input, where the keyboard swallows them as no keys.
     KeyDecoder answers;
     std::string shape;
     std::size_t seen = m_input.size();
     const std::int64_t deadline = now_ms() + ANSWER_WAIT_MS;
     for (;;) {
-        for (; seen < m_input.size(); ++seen)
-            answers.feed(static_cast<std::uint8_t>(m_input[seen]), now_ms());
-        std::string report;
-        while (answers.take_report(report)) {
-            if (report.starts_with("[?") && report.ends_with("c")) return shape;
-            if (shape.empty()) shape = cursor_shape_of(report);
+        while (seen < m_input.size()) {
+            answers.feed(static_cast<std::uint8_t>(m_input[seen++]), now_ms());
+            std::string report;
+            while (answers.take_report(report)) {
+                if (report.starts_with("[?") && report.ends_with("c")) {
+                    m_input.erase(0, seen);
+                    return shape;
+                }
+                if (shape.empty()) shape = cursor_shape_of(report);
+            }
         }
         const std::int64_t left = deadline - now_ms();
         if (left <= 0) return shape;

@@ -5,6 +5,10 @@
 // cells that changed since the last one as UTF-8, in one write(). A window smaller than 80 x 25
 // shows a notice to enlarge it instead of the screen until it is large enough.
 //
+// The cursor's shape at the end is the one the terminal had at start: as it reports it when
+// asked at start (the answers never reach the keyboard as keys), or else as its terminfo
+// entry's Se sets it, or the default shape where neither is known.
+//
 // The terminal is given back as it was found on every way out: shutdown(), the end of the
 // process through exit(), and every signal that ends it by default (SIGTERM, SIGHUP, the crash
 // signals including a stack overflow, SIGUSR1 ...), whose handlers restore it with

@@ -125,9 +125,32 @@ protected:
         // The pty is not the test's controlling terminal, so the kernel does not signal.
         std::raise(SIGWINCH);
     }
+    // Opens the backend on the pty, which answers the question for the cursor shape as tmux
+    // does: with its device attributes only. What came before the question is kept for sent().
+    int open_terminal() { return open_answering("\x1b[?1;2c"); }
+    int open_answering(const std::string& answer) {
+        std::thread answering([&] {
+            char buffer[256];
+            pollfd in{master, POLLIN, 0};
+            while (asked.find(QUESTION) == std::string::npos && ::poll(&in, 1, 2000) > 0) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0) break;
+                asked.append(buffer, static_cast<std::size_t>(n));
+            }
+            if (!answer.empty()) {
+                [[maybe_unused]] ssize_t ignored = ::write(master, answer.data(), answer.size());
+            }
+        });
+        const int result = terminal.open_on(slave, slave);
+        answering.join();
+        const std::size_t question = asked.find(QUESTION);
+        if (question != std::string::npos) unread = asked.substr(question + std::string(QUESTION).size());
+        return result;
+    }
     // Everything the backend wrote so far.
     std::string sent() {
         std::string out;
+        out.swap(unread);
         char buffer[4096];
         pollfd in{master, POLLIN, 0};
         while (::poll(&in, 1, 50) > 0) {
@@ -143,7 +166,11 @@ protected:
         return now;
     }
 
+    static constexpr const char* QUESTION = "\x1bP$q q\x1b\\\x1b[c";
+    std::string asked;   // what the backend sent up to its question, the question included
+    std::string unread;  // what it sent after the question and the answering side read
     ScopedVariable term_variable{"TERM", "mv-test"};
+    ScopedVariable sty_variable{"STY", nullptr};
     ScopedVariable terminfo_variable{"TERMINFO", nullptr};
     std::string terminfo_directory;
     int master = -1;
@@ -154,7 +181,7 @@ protected:
 };
 
 TEST_F(TerminalOnPty, OpenEntersRawModeOnTheAlternateScreenAndShutdownGivesItBack) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     termios raw = current();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
@@ -179,43 +206,38 @@ TEST_F(TerminalOnPty, OpenEntersRawModeOnTheAlternateScreenAndShutdownGivesItBac
               std::string::npos);
 }
 
-// A terminal without Se in its description is asked for its shape before the program sets its
-// own; the answers never come out as keys, and without any answer the default shape is sent.
-TEST_F(TerminalOnPty, AsksTheTerminalForItsCursorShapeWhereItsDescriptionHasNone) {
-    term_variable.set("mv-bare");
+// The terminal is asked for its shape before the program sets its own; where it gives none,
+// its description's reset counts, and without that the default shape. The answers never come
+// out as keys.
+TEST_F(TerminalOnPty, GivesTheCursorBackTheShapeTheTerminalHadAtStart) {
     struct Case {
         const char* name;
+        const char* term;
         std::string answer;  // written once the question arrives
         const char* shape;
     };
     const Case cases[] = {
-        {"steady underline", "\x1bP1$r4 q\x1b\\\x1b[?62;22c", "\x1b[4 q"},
-        {"DEC's way of marking it valid", "\x1bP0$r6 q\x1b\\\x1b[?64c", "\x1b[6 q"},
-        {"the question unknown", "\x1bP0$r\x1b\\\x1b[?1;2c", "\x1b[0 q"},
-        {"only the device attributes", "\x1b[?1;2c", "\x1b[0 q"},
-        {"no answer at all", "", "\x1b[0 q"},
+        {"steady underline", "mv-test", "\x1bP1$r4 q\x1b\\\x1b[?62;22c", "\x1b[4 q"},
+        {"the terminal's default", "mv-test", "\x1bP1$r0 q\x1b\\\x1b[?65;1;9c", "\x1b[0 q"},
+        {"DEC's way of marking it valid", "mv-bare", "\x1bP0$r6 q\x1b\\\x1b[?64c", "\x1b[6 q"},
+        {"the question unknown", "mv-test", "\x1bP0$r\x1b\\\x1b[?1;2c", "\x1b[2 q"},
+        {"only the device attributes", "mv-bare", "\x1b[?1;2c", "\x1b[0 q"},
+        {"no answer at all", "mv-test", "", "\x1b[2 q"},
+        {"no answer and no reset", "mv-bare", "", "\x1b[0 q"},
+        {"urxvt, known to blink on the default", "rxvt-unicode-256color", "\x1b[?1;2c", "\x1b[2 q"},
+        {"GNU screen", "screen", "\x1b[?1;2c", "\x1b[2 q"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string asked;
-        std::thread answering([&] {
-            char buffer[256];
-            pollfd in{master, POLLIN, 0};
-            while (asked.find("\x1b[c") == std::string::npos && ::poll(&in, 1, 2000) > 0) {
-                const ssize_t n = ::read(master, buffer, sizeof buffer);
-                if (n <= 0) break;
-                asked.append(buffer, static_cast<std::size_t>(n));
-            }
-            if (!c.answer.empty()) {
-                [[maybe_unused]] ssize_t ignored = ::write(master, c.answer.data(), c.answer.size());
-            }
-        });
+        term_variable.set(c.term);
+        sty_variable.set(std::string_view(c.term) == "screen" ? "4712.pts-0.rechner" : nullptr);
+        asked.clear();
         const std::int64_t start = terminal.now_ms();
-        ASSERT_EQ(terminal.open_on(slave, slave), 0);
-        answering.join();
+        ASSERT_EQ(open_answering(c.answer), 0);
         EXPECT_LT(terminal.now_ms() - start, 2000);
         // The question comes before the program's own shape.
-        EXPECT_EQ(asked.rfind("\x1bP$q q\x1b\\\x1b[c", 0), 0u);
+        EXPECT_EQ(asked.rfind(QUESTION, 0), 0u);
+        EXPECT_EQ(sent().rfind("\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[3 q", 0), 0u);
         ASSERT_EQ(::write(master, "k", 1), 1);
         KeyDecoder keys;
         for (int byte = terminal.read_byte(1000); byte >= 0; byte = terminal.read_byte(100)) {
@@ -224,14 +246,13 @@ TEST_F(TerminalOnPty, AsksTheTerminalForItsCursorShapeWhereItsDescriptionHasNone
         ASSERT_TRUE(keys.key_ready(terminal.now_ms()));
         EXPECT_EQ(keys.take_key(), 'k');
         EXPECT_FALSE(keys.key_ready(terminal.now_ms() + 1000));
-        sent();
         terminal.shutdown();
         EXPECT_NE(sent().find(std::string("\x1b[?25h") + c.shape + "\x1b[H"), std::string::npos);
     }
 }
 
 TEST_F(TerminalOnPty, FlushSendsOnlyChangesAndRingsTheBell) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     sent();
     put_text(screen, 1, 2, "Malvetrin", 0x07);
     terminal.flush(screen);
@@ -273,7 +294,7 @@ TEST_F(TerminalOnPty, OpenTellsFromTheEnvironmentWhetherTheTerminalErasesInColou
         } else {
             ::unsetenv("STY");
         }
-        ASSERT_EQ(terminal.open_on(slave, slave), 0);
+        ASSERT_EQ(open_terminal(), 0);
         sent();
         terminal.flush(screen);
         EXPECT_EQ(sent().rfind(c.frame_start, 0), 0u);
@@ -293,7 +314,7 @@ TEST_F(TerminalOnPty, OpenTellsFromTheEnvironmentWhetherTheTerminalErasesInColou
 }
 
 TEST_F(TerminalOnPty, ReadByteDeliversTypedBytesAndTimesOut) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     ASSERT_EQ(::write(master, "a\x03", 2), 2);
     EXPECT_EQ(terminal.read_byte(1000), 'a');
     EXPECT_EQ(terminal.read_byte(1000), 3);
@@ -309,7 +330,7 @@ TEST_F(TerminalOnPty, ReadByteDeliversTypedBytesAndTimesOut) {
 }
 
 TEST_F(TerminalOnPty, SmallWindowShowsTheNoticeUntilItIsLargeEnough) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     put_text(screen, 1, 2, "Malvetrin", 0x07);
     terminal.flush(screen);
     sent();
@@ -332,14 +353,14 @@ TEST_F(TerminalOnPty, SmallWindowShowsTheNoticeUntilItIsLargeEnough) {
 
 TEST_F(TerminalOnPty, TooSmallAtStartAsksForTheFullSize) {
     set_size(24, 80);
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     EXPECT_NE(sent().find("\x1b[8;25;80t"), std::string::npos);
     terminal.flush(screen);
     EXPECT_NE(sent().find("vergrößern"), std::string::npos);
 }
 
 TEST_F(TerminalOnPty, SuspendGivesTheTerminalBackAndResumeRedrawsFully) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     put_text(screen, 1, 2, "Malvetrin", 0x07);
     terminal.flush(screen);
     sent();
@@ -392,7 +413,7 @@ TEST_F(TerminalOnPty, EndingSignalRestoresTheTerminalAndStillEndsTheProcess) {
 }
 
 TEST_F(TerminalOnPty, ChildEndedBySignalBeforeExecLeavesTheTerminalToTheProgram) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     sent();
     // A child between fork() and exec() still has the program's handlers.
     pid_t child = ::fork();
