@@ -139,7 +139,9 @@ public:
         return EXIT_FAILED;
     }
     void note(const std::string& text) { m_output.err += printable(text) + "\n"; }
-    void say(const std::string& text) { m_output.out += text; }
+    // A line on standard output; a file name in it may hold control characters, as in the
+    // messages on standard error.
+    void say(const std::string& text) { m_output.out += printable(text) + "\n"; }
 
     // Options a command does not take are wrong calls.
     int parse(const Command& command, const std::vector<std::string>& words, bool takes_options,
@@ -208,13 +210,21 @@ public:
         }
         if (without > 0) {
             note(data_path + ": Hinweis: " + std::to_string(without) +
-                 " Teilnehmer ohne Kategorie (Gruppe fehlt) stehen in keiner Liste");
+                 " Teilnehmer ohne Kategorie (Gruppe fehlt) " + (without == 1 ? "steht" : "stehen") +
+                 " in keiner Liste");
         }
     }
 
     int import_list(const std::string& list_path, const std::string& data_path) {
         std::string bytes;
         std::string error;
+        // Names typed the wrong way round would read a competition as a table of rubbish.
+        DataFileHeader header;
+        if (probe_data_file(list_path.c_str(), header) == 0) {
+            return failed(list_path +
+                          ": ist eine Datendatei von Malvetrin und keine Tabelle; erst die Tabelle " +
+                          "(CSV), dann die Datendatei angeben");
+        }
         if (read_input_file(list_path, LIST_SIZE_LIMIT, bytes, error) != 0) return failed(error);
         CsvTable table;
         int quote_line = 0;
@@ -264,7 +274,7 @@ public:
         if (save_competition(data_path, error) != 0) return failed(error);
         say(std::to_string(added) + " Teilnehmer aus " + list_path + " übernommen; " + data_path +
             (existing ? "" : " neu angelegt,") + " hat jetzt " +
-            std::to_string(competition.participant_count) + " Teilnehmer.\n");
+            std::to_string(competition.participant_count) + " Teilnehmer.");
         return EXIT_DONE;
     }
 
@@ -274,8 +284,8 @@ public:
         if (check_output(csv_path) != EXIT_DONE) return EXIT_FAILED;
         const std::vector<StandingRow> rows = all_standings();
         if (write(csv_path, results_csv(rows)) != EXIT_DONE) return EXIT_FAILED;
-        say("Ergebnisse von " + std::to_string(rows.size()) + " Teilnehmern in " + csv_path +
-            " geschrieben.\n");
+        say("Ergebnisse von " + std::to_string(rows.size()) +
+            (rows.size() == 1 ? " Teilnehmer" : " Teilnehmern") + " in " + csv_path + " geschrieben.");
         return EXIT_DONE;
     }
 
@@ -285,7 +295,7 @@ public:
         if (check_output(html_path) != EXIT_DONE) return EXIT_FAILED;
         note_without_category(data_path);
         if (write(html_path, results_html(all_standings())) != EXIT_DONE) return EXIT_FAILED;
-        say("Ergebnisseite " + html_path + " geschrieben.\n");
+        say("Ergebnisseite " + html_path + " geschrieben.");
         return EXIT_DONE;
     }
 
@@ -322,12 +332,13 @@ public:
                 if (!start.possible) note(data_path + ": Hinweis: " + no_handicap_text(start));
             }
             if (write(args.csv, handicap_csv(starts)) != EXIT_DONE) return EXIT_FAILED;
-            say("Jagdstart in " + args.csv + " geschrieben.\n");
+            say("Jagdstart in " + args.csv + " geschrieben.");
         } else if (!args.html.empty()) {
             if (write(args.html, handicap_html(starts)) != EXIT_DONE) return EXIT_FAILED;
-            say("Jagdstart in " + args.html + " geschrieben.\n");
+            say("Jagdstart in " + args.html + " geschrieben.");
         } else {
-            say(handicap_text(starts));
+            // The list's names come from the data file as code page 437 glyphs: nothing to escape.
+            m_output.out += handicap_text(starts);
         }
         return EXIT_DONE;
     }
