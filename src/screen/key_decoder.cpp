@@ -1,8 +1,5 @@
 #include "screen/key_decoder.h"
 
-#include <string_view>
-#include <utility>
-
 #include "screen/code_page.h"
 
 namespace mv {
@@ -16,10 +13,6 @@ constexpr KeyCode KEY_ALT_P = KEY_EXTENDED + 25;
 // CAN and SUB end a control string without its terminator.
 constexpr std::uint8_t CANCEL = 0x18;
 constexpr std::uint8_t SUBSTITUTE = 0x1A;
-
-// The longest answer kept, and how many answers wait to be taken.
-constexpr std::size_t MOST_REPORT_BYTES = 64;
-constexpr std::size_t MOST_REPORTS = 4;
 
 constexpr KeyCode extended(int scan) { return static_cast<KeyCode>(KEY_EXTENDED + scan); }
 
@@ -163,13 +156,6 @@ KeyCode KeyDecoder::take_key() {
     return key;
 }
 
-bool KeyDecoder::take_report(std::string& report) {
-    if (m_reports.empty()) return false;
-    report = std::move(m_reports.front());
-    m_reports.pop_front();
-    return true;
-}
-
 std::int64_t KeyDecoder::wait_deadline() const {
     switch (m_state) {
         case State::escape:
@@ -188,7 +174,6 @@ std::int64_t KeyDecoder::wait_deadline() const {
 
 void KeyDecoder::clear() {
     m_keys.clear();
-    m_reports.clear();
     m_state = State::ground;
     reset_sequence();
 }
@@ -202,8 +187,7 @@ void KeyDecoder::reset_sequence() {
     m_in_first_param = true;
     m_unknown = false;
     m_has_params = false;
-    m_report.clear();
-    m_report_too_long = false;
+    m_string_started = false;
     m_code_point = 0;
     m_continuations_left = 0;
 }
@@ -213,7 +197,7 @@ void KeyDecoder::reset_sequence() {
 void KeyDecoder::settle_timeout() {
     if (m_state == State::escape) emit(KEY_ESC);
     if (m_state == State::ss3 && !m_has_params) emit(KEY_ALT_O);
-    if (m_state == State::control_string && m_report.size() == 1 && !m_report_too_long) emit(KEY_ALT_P);
+    if (m_state == State::control_string && !m_string_started) emit(KEY_ALT_P);
     m_state = State::ground;
     reset_sequence();
 }
@@ -242,7 +226,6 @@ void KeyDecoder::escape(std::uint8_t byte) {
     }
     if (byte == 'P') {
         m_state = State::control_string;
-        add_report_byte(byte);
         return;
     }
     if (byte == ESC) {
@@ -264,8 +247,6 @@ void KeyDecoder::csi(std::uint8_t byte) {
         m_state = State::csi_bracket;
         return;
     }
-    if (m_report.empty()) add_report_byte('[');
-    if (is_parameter_byte(byte) || is_intermediate_byte(byte) || is_final_byte(byte)) add_report_byte(byte);
     if (is_parameter_byte(byte)) {
         m_has_params = true;
         if (byte >= '0' && byte <= '9') {
@@ -297,9 +278,6 @@ void KeyDecoder::csi(std::uint8_t byte) {
 
 void KeyDecoder::finish_csi(std::uint8_t final_byte) {
     m_state = State::ground;
-    // A private marker first (ESC [ ? ... c) is what answers carry and no key sends.
-    if (m_report.size() > 1 && std::string_view("<=>?").find(m_report[1]) != std::string_view::npos)
-        keep_report();
     if (!m_unknown) {
         // Modified forms carry the modifier after a first parameter of 1: ESC[1;5A.
         bool plain_or_modified = m_first_param < 0 || (m_first_param == 1);
@@ -371,33 +349,18 @@ void KeyDecoder::control_string(std::uint8_t byte) {
         reset_sequence();
         return;
     }
-    add_report_byte(byte);
+    m_string_started = true;
 }
 
 void KeyDecoder::string_escape(std::uint8_t byte) {
     if (byte == '\\') {
         m_state = State::ground;
-        keep_report();
         reset_sequence();
         return;
     }
     // An Esc that is no terminator ends the string unfinished and starts a sequence of its own.
     m_state = State::escape;
     escape(byte);
-}
-
-void KeyDecoder::add_report_byte(std::uint8_t byte) {
-    if (m_report.size() < MOST_REPORT_BYTES) {
-        m_report += static_cast<char>(byte);
-    } else {
-        m_report_too_long = true;
-    }
-}
-
-void KeyDecoder::keep_report() {
-    if (m_report_too_long) return;
-    if (m_reports.size() == MOST_REPORTS) m_reports.pop_front();
-    m_reports.push_back(m_report);
 }
 
 void KeyDecoder::start_utf8(std::uint8_t byte) {

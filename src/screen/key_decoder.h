@@ -11,9 +11,9 @@
 // for the next byte and calls key_ready() once the wait is over.
 //
 // The terminal's answers to requests (a control string ESC P ... ESC \, a sequence with a private
-// marker such as the device attributes ESC [ ? 64 ; 1 c) are no keys: they are swallowed whole
-// and kept for take_report(), so an answer that comes late never shows as typing. ESC P alone,
-// with nothing following in time, is Alt+P.
+// marker such as the device attributes ESC [ ? 64 ; 1 c) are no keys: they are swallowed whole,
+// so an answer that comes late never shows as typing. ESC P alone, with nothing following in
+// time, is Alt+P.
 //
 // Esc followed by a character that starts no sequence is what terminals send for Alt plus
 // that character: Alt with a letter or digit becomes 256 + the PC scan code of the Alt
@@ -24,7 +24,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <string>
 
 #include "screen/keyboard.h"
 
@@ -46,11 +45,7 @@ public:
     // When a pending Esc or unfinished sequence settles, or -1 when nothing waits on time
     // (the next byte may take as long as it likes).
     std::int64_t wait_deadline() const;
-    // The oldest answer of the terminal not taken yet, without its Esc and terminator: "P1$r2 q"
-    // for ESC P 1 $ r 2 SP q ESC \, "[?64;1c" for ESC [ ? 64 ; 1 c. False when there is none; the
-    // last few are kept.
-    bool take_report(std::string& report);
-    // Forgets the decoded keys, the answers and any unfinished sequence or character.
+    // Forgets the decoded keys and any unfinished sequence or character.
     void clear();
 
 private:
@@ -73,8 +68,6 @@ private:
     void utf8(std::uint8_t byte);
     void control_string(std::uint8_t byte);
     void string_escape(std::uint8_t byte);
-    void add_report_byte(std::uint8_t byte);
-    void keep_report();
     void start_utf8(std::uint8_t byte);
     void settle_timeout();
     void finish_csi(std::uint8_t final_byte);
@@ -83,11 +76,8 @@ private:
     void reset_sequence();
 
     std::deque<KeyCode> m_keys;
-    std::deque<std::string> m_reports;
-    // The answer being collected, or a CSI sequence that may turn out to be one; too long a one
-    // is swallowed but not kept.
-    std::string m_report;
-    bool m_report_too_long = false;
+    // Whether a control string has anything after its ESC P (without, it may be Alt+P).
+    bool m_string_started = false;
     State m_state = State::ground;
     std::int64_t m_last_byte_ms = 0;
     // Parameters of a CSI or SS3 sequence: the first number and whether anything but digits

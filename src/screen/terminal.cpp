@@ -15,7 +15,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "screen/key_decoder.h"
 #include "screen/terminfo.h"
 
 namespace mv {
@@ -221,6 +220,31 @@ std::string cursor_shape_of(std::string_view answer) {
     return "\x1b[" + std::string(shape) + " q";
 }
 
+// Looks through what the terminal sent for the answers to the question for the cursor shape:
+// the shape from a control string ESC P ... ESC \ into shape, and the end of the device
+// attributes ESC [ ? ... c, which come last; npos while they have not come.
+std::size_t find_answers(std::string_view bytes, std::string& shape) {
+    constexpr char ESC = '\x1b';
+    std::size_t pos = 0;
+    while ((pos = bytes.find(ESC, pos)) != std::string_view::npos && pos + 2 < bytes.size()) {
+        if (bytes[pos + 1] == 'P') {
+            const std::size_t end = bytes.find("\x1b\\", pos + 2);
+            if (end == std::string_view::npos) return std::string_view::npos;
+            if (shape.empty()) shape = cursor_shape_of(bytes.substr(pos + 1, end - pos - 1));
+            pos = end + 2;
+            continue;
+        }
+        if (bytes[pos + 1] == '[' && bytes[pos + 2] == '?') {
+            std::size_t end = pos + 3;
+            while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+                ++end;
+            if (end < bytes.size() && bytes[end] == 'c') return end + 1;
+        }
+        ++pos;
+    }
+    return std::string_view::npos;
+}
+
 // The own shape of a terminal that neither answers nor has Se in its description, where the
 // default shape is known to differ from it: urxvt's cursor is a steady block unless its
 // cursorBlink resource is set, and urxvt takes the default shape as a blinking one. GNU screen
@@ -381,21 +405,14 @@ std::string TerminalBackend::ask_cursor_shape() {
     // Whatever comes before the last answer is answers or keys typed ahead of the first screen,
     // which the first menu discards anyway: it goes. Answers that come too late for this wait
     // stay in the input, where the keyboard swallows them as no keys.
-    KeyDecoder answers;
-    std::string shape;
-    std::size_t seen = m_input.size();
+    const std::size_t start = m_input.size();
     const std::int64_t deadline = now_ms() + ANSWER_WAIT_MS;
     for (;;) {
-        while (seen < m_input.size()) {
-            answers.feed(static_cast<std::uint8_t>(m_input[seen++]), now_ms());
-            std::string report;
-            while (answers.take_report(report)) {
-                if (report.starts_with("[?") && report.ends_with("c")) {
-                    m_input.erase(0, seen);
-                    return shape;
-                }
-                if (shape.empty()) shape = cursor_shape_of(report);
-            }
+        std::string shape;
+        const std::size_t end = find_answers(std::string_view(m_input).substr(start), shape);
+        if (end != std::string_view::npos) {
+            m_input.erase(0, start + end);
+            return shape;
         }
         const std::int64_t left = deadline - now_ms();
         if (left <= 0) return shape;

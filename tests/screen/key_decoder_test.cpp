@@ -105,31 +105,6 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
     }
 }
 
-// What the terminal answers is kept for whoever asked; keys around it stay keys.
-TEST(KeyDecoder, KeepsTheTerminalsAnswers) {
-    KeyDecoder decoder;
-    const std::string bytes = "\x1bP1$r2 q\x1b\\a\x1b[?62;22c\x1b[A\x1bP" + std::string(100, 'x') + "\x1b\\";
-    for (char byte : bytes) decoder.feed(static_cast<std::uint8_t>(byte), 0);
-    std::string report;
-    ASSERT_TRUE(decoder.take_report(report));
-    EXPECT_EQ(report, "P1$r2 q");
-    ASSERT_TRUE(decoder.take_report(report));
-    EXPECT_EQ(report, "[?62;22c");
-    EXPECT_FALSE(decoder.take_report(report));  // the cursor key is none, the long string too long
-    ASSERT_TRUE(decoder.key_ready(0));
-    EXPECT_EQ(decoder.take_key(), 'a');
-    EXPECT_EQ(decoder.take_key(), KEY_UP);
-
-    // Nobody asking: only the last few wait.
-    for (int i = 0; i < 10; ++i) {
-        for (char byte : "\x1b[?" + std::to_string(i) + "c") decoder.feed(static_cast<std::uint8_t>(byte), 0);
-    }
-    int kept = 0;
-    while (decoder.take_report(report)) ++kept;
-    EXPECT_EQ(kept, 4);
-    EXPECT_EQ(report, "[?9c");
-}
-
 TEST(KeyDecoder, LoneEscWaitsFiftyMilliseconds) {
     KeyDecoder decoder;
     EXPECT_EQ(decoder.wait_deadline(), -1);
