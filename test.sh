@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build (unit and end-to-end tests), the
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the code format,
+# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer and once more in the
+# Release build (-O3, whose inlining brings warnings of its own), the code format,
 # and, where clang is installed, a short run of the data-file fuzzer. Installs the packages
 # the tests need on a fresh Debian machine first. Ends with one line that counts what ran.
 set -uo pipefail
@@ -33,6 +34,9 @@ run_ctest normal --test-dir build || status=1
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMALVETRIN_SANITIZE=ON
 run_ctest sanitize --test-dir build-sanitize -L unit || status=1
 
+build build-release -DCMAKE_BUILD_TYPE=Release
+run_ctest release --test-dir build-release -L unit || status=1
+
 format="not checked (no clang-format)"
 if command -v clang-format >/dev/null 2>&1 && git rev-parse --git-dir >/dev/null 2>&1; then
   unformatted=$(git ls-files '*.cpp' '*.h' | xargs -r clang-format --dry-run 2>&1 | grep -c 'warning:' || true)
@@ -52,7 +56,7 @@ fi
 
 # The counts as CTest reports them: its summary line, and the tests it lists as not run.
 passed=0 failed=0 skipped=0
-for log in "$logs"/normal "$logs"/sanitize; do
+for log in "$logs"/normal "$logs"/sanitize "$logs"/release; do
   [ -f "$log" ] || continue
   total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
   bad=$(sed -n 's/.*, \([0-9]*\) tests\{0,1\} failed out of.*/\1/p' "$log" | tail -n 1)

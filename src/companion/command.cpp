@@ -239,7 +239,9 @@ public:
         return EXIT_FAILED;
     }
     void note(const std::string& text) { m_output.err += printable(text) + "\n"; }
-    void say(const std::string& text) { m_output.out += text; }
+    // A line on standard output; a file name in it may hold control characters, as in the
+    // messages on standard error.
+    void say(const std::string& text) { m_output.out += printable(text) + "\n"; }
 
     // A value of an option that does not fit: one line, and the call is wrong.
     int wrong_value(const Command& command, const std::string& text) {
@@ -346,13 +348,21 @@ public:
         }
         if (without > 0) {
             note(data_path + ": Hinweis: " + std::to_string(without) +
-                 " Teilnehmer ohne Kategorie (Gruppe fehlt) stehen in keiner Liste");
+                 " Teilnehmer ohne Kategorie (Gruppe fehlt) " + (without == 1 ? "steht" : "stehen") +
+                 " in keiner Liste");
         }
     }
 
     int import_list(const std::string& list_path, const std::string& data_path) {
         std::string bytes;
         std::string error;
+        // Names typed the wrong way round would read a competition as a table of rubbish.
+        DataFileHeader header;
+        if (probe_data_file(list_path.c_str(), header) == 0) {
+            return failed(list_path +
+                          ": ist eine Datendatei von Malvetrin und keine Tabelle; erst die Tabelle " +
+                          "(CSV), dann die Datendatei angeben");
+        }
         if (read_input_file(list_path, LIST_SIZE_LIMIT, bytes, error) != 0) return failed(error);
         CsvTable table;
         int quote_line = 0;
@@ -402,7 +412,7 @@ public:
         if (save_competition(data_path, error) != 0) return failed(error);
         say(std::to_string(added) + " Teilnehmer aus " + list_path + " übernommen; " + data_path +
             (existing ? "" : " neu angelegt,") + " hat jetzt " +
-            std::to_string(competition.participant_count) + " Teilnehmer.\n");
+            std::to_string(competition.participant_count) + " Teilnehmer.");
         return EXIT_DONE;
     }
 
@@ -412,8 +422,9 @@ public:
         if (check_output(csv_path) != EXIT_DONE) return EXIT_FAILED;
         const Ranking ranking = rank_participants(competition, RankingOptions{});
         if (write(csv_path, results_csv(ranking)) != EXIT_DONE) return EXIT_FAILED;
-        say("Ergebnisse von " + std::to_string(ranking.rows.size()) + " Teilnehmern in " + csv_path +
-            " geschrieben.\n");
+        say("Ergebnisse von " + std::to_string(ranking.rows.size()) +
+            (ranking.rows.size() == 1 ? " Teilnehmer" : " Teilnehmern") + " in " + csv_path +
+            " geschrieben.");
         return EXIT_DONE;
     }
 
@@ -433,7 +444,7 @@ public:
         if (write(html_path, results_html(rank_participants(competition, RankingOptions{}), teams)) !=
             EXIT_DONE)
             return EXIT_FAILED;
-        say("Ergebnisseite " + html_path + " geschrieben.\n");
+        say("Ergebnisseite " + html_path + " geschrieben.");
         return EXIT_DONE;
     }
 
@@ -461,12 +472,13 @@ public:
                 if (!start.possible) note(data_path + ": Hinweis: " + no_handicap_text(start));
             }
             if (write(args.csv, handicap_csv(starts)) != EXIT_DONE) return EXIT_FAILED;
-            say("Jagdstart in " + args.csv + " geschrieben.\n");
+            say("Jagdstart in " + args.csv + " geschrieben.");
         } else if (!args.html.empty()) {
             if (write(args.html, handicap_html(starts)) != EXIT_DONE) return EXIT_FAILED;
-            say("Jagdstart in " + args.html + " geschrieben.\n");
+            say("Jagdstart in " + args.html + " geschrieben.");
         } else {
-            say(handicap_text(starts));
+            // The list's names come from the data file as code page 437 glyphs: nothing to escape.
+            m_output.out += handicap_text(starts);
         }
         return EXIT_DONE;
     }
@@ -497,16 +509,17 @@ public:
         }
         if (only == CATEGORY_NONE) note_without_category(data_path);
         if (args.csv.empty() && args.html.empty()) {
-            say(teams_text(rankings));
+            // Names and clubs come from the data file as code page 437 glyphs: nothing to escape.
+            m_output.out += teams_text(rankings);
             return EXIT_DONE;
         }
         if (!args.csv.empty()) {
             if (write(args.csv, teams_csv(rankings)) != EXIT_DONE) return EXIT_FAILED;
-            say("Mannschaftswertung in " + args.csv + " geschrieben.\n");
+            say("Mannschaftswertung in " + args.csv + " geschrieben.");
         }
         if (!args.html.empty()) {
             if (write(args.html, teams_html(rankings)) != EXIT_DONE) return EXIT_FAILED;
-            say("Mannschaftswertung in " + args.html + " geschrieben.\n");
+            say("Mannschaftswertung in " + args.html + " geschrieben.");
         }
         return EXIT_DONE;
     }
@@ -558,7 +571,7 @@ public:
         if (only == CATEGORY_NONE) note_without_category(data_path);
         if (write(page_path, page) != EXIT_DONE) return EXIT_FAILED;
         say(std::to_string(entries.size()) + (entries.size() == 1 ? " Urkunde" : " Urkunden") + " in " +
-            page_path + " geschrieben.\n");
+            page_path + " geschrieben.");
         return EXIT_DONE;
     }
 

@@ -15,6 +15,9 @@ namespace mv {
 
 namespace {
 
+// The most characters of a cell that a message quotes.
+constexpr std::size_t MOST_QUOTED_CHARACTERS = 40;
+
 // Lower case, without blanks, '-', '_' and '.', with ä ö ü ß and ae oe ue all as a o u ss: the
 // form in which headers and the words for the sexes are compared.
 std::string folded(std::string_view text) {
@@ -93,7 +96,17 @@ constexpr std::array<const char*, COLUMN_COUNT> column_names = {
     "Name", "Vorname", "Geschlecht", "Jahrgang", "Gruppe", "Laufbestzeit", "Verein",
 };
 
-std::string quoted(std::string_view text) { return "„" + printable(text) + "“"; }
+// A cell in a message: at most its first MOST_QUOTED_CHARACTERS characters, so that a cell of
+// megabytes still makes a message of one line.
+std::string quoted(std::string_view text) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < text.size() && count < MOST_QUOTED_CHARACTERS; ++count) {
+        char32_t ch = 0;
+        if (!next_code_point(text, end, ch)) ++end;
+    }
+    if (end >= text.size()) return "„" + printable(text) + "“";
+    return "„" + printable(text.substr(0, end)) + "…“";
+}
 
 std::string separator_name(char separator) {
     if (separator == '\t') return "ein Tabulator";

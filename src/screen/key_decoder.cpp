@@ -8,6 +8,11 @@ namespace {
 constexpr std::uint8_t ESC = 27;
 constexpr KeyCode KEY_SHIFT_TAB = KEY_EXTENDED + 15;
 constexpr KeyCode KEY_ALT_O = KEY_EXTENDED + 24;
+constexpr KeyCode KEY_ALT_P = KEY_EXTENDED + 25;
+
+// CAN and SUB end a control string without its terminator.
+constexpr std::uint8_t CANCEL = 0x18;
+constexpr std::uint8_t SUBSTITUTE = 0x1A;
 
 constexpr KeyCode extended(int scan) { return static_cast<KeyCode>(KEY_EXTENDED + scan); }
 
@@ -130,6 +135,12 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t now_ms) {
         case State::utf8:
             utf8(byte);
             break;
+        case State::control_string:
+            control_string(byte);
+            break;
+        case State::string_escape:
+            string_escape(byte);
+            break;
     }
 }
 
@@ -151,6 +162,8 @@ std::int64_t KeyDecoder::wait_deadline() const {
         case State::csi:
         case State::csi_bracket:
         case State::ss3:
+        case State::control_string:
+        case State::string_escape:
             return m_last_byte_ms + ESC_WAIT_MS;
         case State::ground:
         case State::utf8:
@@ -174,15 +187,17 @@ void KeyDecoder::reset_sequence() {
     m_in_first_param = true;
     m_unknown = false;
     m_has_params = false;
+    m_string_started = false;
     m_code_point = 0;
     m_continuations_left = 0;
 }
 
-// Nothing followed in time: a lone Esc is the Esc key, ESC O is Alt+O, anything longer was
-// a sequence cut short and is dropped.
+// Nothing followed in time: a lone Esc is the Esc key, ESC O is Alt+O and ESC P Alt+P,
+// anything longer was a sequence cut short and is dropped.
 void KeyDecoder::settle_timeout() {
     if (m_state == State::escape) emit(KEY_ESC);
     if (m_state == State::ss3 && !m_has_params) emit(KEY_ALT_O);
+    if (m_state == State::control_string && !m_string_started) emit(KEY_ALT_P);
     m_state = State::ground;
     reset_sequence();
 }
@@ -207,6 +222,10 @@ void KeyDecoder::escape(std::uint8_t byte) {
     }
     if (byte == 'O') {
         m_state = State::ss3;
+        return;
+    }
+    if (byte == 'P') {
+        m_state = State::control_string;
         return;
     }
     if (byte == ESC) {
@@ -317,6 +336,31 @@ void KeyDecoder::finish_ss3(std::uint8_t final_byte) {
     if (key == KEY_NONE) key = keypad_key(final_byte);
     emit(key);
     reset_sequence();
+}
+
+// Inside ESC P ... ESC \: every byte belongs to the string; Esc may start its terminator.
+void KeyDecoder::control_string(std::uint8_t byte) {
+    if (byte == ESC) {
+        m_state = State::string_escape;
+        return;
+    }
+    if (byte == CANCEL || byte == SUBSTITUTE) {
+        m_state = State::ground;
+        reset_sequence();
+        return;
+    }
+    m_string_started = true;
+}
+
+void KeyDecoder::string_escape(std::uint8_t byte) {
+    if (byte == '\\') {
+        m_state = State::ground;
+        reset_sequence();
+        return;
+    }
+    // An Esc that is no terminator ends the string unfinished and starts a sequence of its own.
+    m_state = State::escape;
+    escape(byte);
 }
 
 void KeyDecoder::start_utf8(std::uint8_t byte) {

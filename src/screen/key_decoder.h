@@ -10,6 +10,11 @@
 // sequence that stalls that long is dropped. The caller asks wait_deadline() how long to wait
 // for the next byte and calls key_ready() once the wait is over.
 //
+// The terminal's answers to requests (a control string ESC P ... ESC \, a sequence with a private
+// marker such as the device attributes ESC [ ? 64 ; 1 c) are no keys: they are swallowed whole,
+// so an answer that comes late never shows as typing. ESC P alone, with nothing following in
+// time, is Alt+P.
+//
 // Esc followed by a character that starts no sequence is what terminals send for Alt plus
 // that character: Alt with a letter or digit becomes 256 + the PC scan code of the Alt
 // combination (Alt+X is 301), Alt with other printable characters is dropped. Esc followed by
@@ -44,7 +49,16 @@ public:
     void clear();
 
 private:
-    enum class State : std::uint8_t { ground, escape, csi, csi_bracket, ss3, utf8 };
+    enum class State : std::uint8_t {
+        ground,
+        escape,
+        csi,
+        csi_bracket,
+        ss3,
+        utf8,
+        control_string,
+        string_escape
+    };
 
     void ground(std::uint8_t byte);
     void escape(std::uint8_t byte);
@@ -52,6 +66,8 @@ private:
     void csi_bracket(std::uint8_t byte);
     void ss3(std::uint8_t byte);
     void utf8(std::uint8_t byte);
+    void control_string(std::uint8_t byte);
+    void string_escape(std::uint8_t byte);
     void start_utf8(std::uint8_t byte);
     void settle_timeout();
     void finish_csi(std::uint8_t final_byte);
@@ -60,6 +76,8 @@ private:
     void reset_sequence();
 
     std::deque<KeyCode> m_keys;
+    // Whether a control string has anything after its ESC P (without, it may be Alt+P).
+    bool m_string_started = false;
     State m_state = State::ground;
     std::int64_t m_last_byte_ms = 0;
     // Parameters of a CSI or SS3 sequence: the first number and whether anything but digits

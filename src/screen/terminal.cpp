@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "screen/terminfo.h"
+
 namespace mv {
 namespace {
 
@@ -22,6 +24,17 @@ namespace {
 // PC showed it: a blinking underline, which leaves the highlighted typing marker under it
 // visible (a block cursor on the grey marker cell turns it black again).
 constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[3 q";
+
+// The cursor's shape at the end where nothing better is known: the terminal's default, which
+// many terminals take as a blinking block whatever their own shape is.
+constexpr char DEFAULT_CURSOR_SHAPE[] = "\x1b[0 q";
+
+// The question for the cursor's shape (DECRQSS for DECSCUSR), followed by one for the device
+// attributes, which every terminal answers: its answer, in order behind the first one, ends the
+// wait at once where the terminal does not know the first question.
+constexpr char CURSOR_SHAPE_QUESTION[] = "\x1bP$q q\x1b\\\x1b[c";
+// How long the answers may take at start; one that comes later is swallowed as no key.
+constexpr int ANSWER_WAIT_MS = 200;
 
 // How long a terminal that honours the request for 80 x 25 gets to resize at start.
 constexpr int RESIZE_WAIT_MS = 200;
@@ -184,13 +197,65 @@ void remove_handlers() {
 // window size found at start when the terminal took the size asked for. The Linux console and
 // GNU screen (by default) have no alternate screen: without the clear the program's last frame
 // would stay behind, grey on black.
-std::string restore_sequence(int rows, int cols) {
-    std::string text = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q\x1b[H\x1b[2J\x1b[?1049l";
+std::string restore_sequence(const std::string& cursor_shape, int rows, int cols) {
+    std::string text = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h" + cursor_shape + "\x1b[H\x1b[2J\x1b[?1049l";
     if (rows > 0 && cols > 0) text += "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
     return text;
 }
 
 bool is_set(const char* variable) { return variable != nullptr && variable[0] != '\0'; }
+
+// The shape in an answer to the question for it ("P1$r2 q": a steady block) as the sequence
+// that sets it again; "" for any other answer. DEC's terminals and xterm disagree on whether 0
+// or 1 marks a valid answer; an invalid one has no shape in it.
+std::string cursor_shape_of(std::string_view answer) {
+    if (answer.size() < 7 || answer[0] != 'P' || (answer[1] != '0' && answer[1] != '1') ||
+        answer.substr(2, 2) != "$r" || !answer.ends_with(" q"))
+        return "";
+    const std::string_view shape = answer.substr(4, answer.size() - 6);
+    if (shape.empty() || shape.size() > 2) return "";
+    for (char c : shape) {
+        if (c < '0' || c > '9') return "";
+    }
+    return "\x1b[" + std::string(shape) + " q";
+}
+
+// Looks through what the terminal sent for the answers to the question for the cursor shape:
+// the shape from a control string ESC P ... ESC \ into shape, and the end of the device
+// attributes ESC [ ? ... c, which come last; npos while they have not come.
+std::size_t find_answers(std::string_view bytes, std::string& shape) {
+    constexpr char ESC = '\x1b';
+    std::size_t pos = 0;
+    while ((pos = bytes.find(ESC, pos)) != std::string_view::npos && pos + 2 < bytes.size()) {
+        if (bytes[pos + 1] == 'P') {
+            const std::size_t end = bytes.find("\x1b\\", pos + 2);
+            if (end == std::string_view::npos) return std::string_view::npos;
+            if (shape.empty()) shape = cursor_shape_of(bytes.substr(pos + 1, end - pos - 1));
+            pos = end + 2;
+            continue;
+        }
+        if (bytes[pos + 1] == '[' && bytes[pos + 2] == '?') {
+            std::size_t end = pos + 3;
+            while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+                ++end;
+            if (end < bytes.size() && bytes[end] == 'c') return end + 1;
+        }
+        ++pos;
+    }
+    return std::string_view::npos;
+}
+
+// The own shape of a terminal that neither answers nor has Se in its description, where the
+// default shape is known to differ from it: urxvt's cursor is a steady block unless its
+// cursorBlink resource is set, and urxvt takes the default shape as a blinking one. GNU screen
+// passes the shape on to the terminal it runs in, and its own description for xterm gives Se
+// as a steady block, which xterm and urxvt show of their own.
+std::string known_cursor_shape(const char* term, const char* sty) {
+    const std::string_view name = term != nullptr ? term : "";
+    if (name.starts_with("rxvt-unicode")) return "\x1b[2 q";
+    if (is_set(sty) && name.starts_with("screen")) return "\x1b[2 q";
+    return "";
+}
 
 }  // namespace
 
@@ -248,6 +313,7 @@ int TerminalBackend::open_on(int in_fd, int out_fd) {
     m_renderer.set_erases_in_colour(
         terminal_erases_in_colour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
 
+    m_cursor_shape = DEFAULT_CURSOR_SHAPE;
     prepare_restore();
     install_handlers();
     restore.armed = 1;
@@ -258,6 +324,15 @@ int TerminalBackend::open_on(int in_fd, int out_fd) {
         std::atexit(shut_down_at_exit);
         exit_hook_installed = true;
     }
+    // The shape the cursor had before the program gives it its own: what the terminal says
+    // when asked (VTE answers with its default, which gives back the shape of its profile;
+    // xterm's and kitty's answers follow their settings), or else the reset its description
+    // names (tmux does not answer; Se brings back its cursor-style option's shape).
+    m_cursor_shape = ask_cursor_shape();
+    if (m_cursor_shape.empty()) m_cursor_shape = terminfo_cursor_reset();
+    if (m_cursor_shape.empty()) m_cursor_shape = known_cursor_shape(std::getenv("TERM"), std::getenv("STY"));
+    if (m_cursor_shape.empty()) m_cursor_shape = DEFAULT_CURSOR_SHAPE;
+    prepare_restore();
     write_all(ENTER_SEQUENCE);
     ask_for_full_size();
     prepare_restore();
@@ -293,7 +368,8 @@ void TerminalBackend::prepare_restore() {
     // The old size goes back only when the terminal took 80 x 25 and the user has not resized
     // it since.
     bool give_size_back = m_start_rows > 0 && m_rows == SCREEN_ROWS && m_cols == SCREEN_COLS;
-    std::string text = give_size_back ? restore_sequence(m_start_rows, m_start_cols) : restore_sequence(0, 0);
+    std::string text = give_size_back ? restore_sequence(m_cursor_shape, m_start_rows, m_start_cols)
+                                      : restore_sequence(m_cursor_shape, 0, 0);
     int next = 1 - restore.current;
     std::size_t length = std::min(text.size(), sizeof restore.text[next]);
     std::memcpy(restore.text[next], text.data(), length);
@@ -317,6 +393,38 @@ void TerminalBackend::ask_for_full_size() {
         drain_wake_pipe();
         window_changed = 0;
         read_size();
+    }
+}
+
+std::string TerminalBackend::ask_cursor_shape() {
+    // The Linux console knows neither question nor a shape to give back.
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::string_view(term).starts_with("linux")) return "";
+    write_all(CURSOR_SHAPE_QUESTION);
+    // Whatever comes before the last answer is answers or keys typed ahead of the first screen,
+    // which the first menu discards anyway: it goes. Answers that come too late for this wait
+    // stay in the input, where the keyboard swallows them as no keys.
+    const std::size_t start = m_input.size();
+    const std::int64_t deadline = now_ms() + ANSWER_WAIT_MS;
+    for (;;) {
+        std::string shape;
+        const std::size_t end = find_answers(std::string_view(m_input).substr(start), shape);
+        if (end != std::string_view::npos) {
+            m_input.erase(0, start + end);
+            return shape;
+        }
+        const std::int64_t left = deadline - now_ms();
+        if (left <= 0) return shape;
+        pollfd in{m_in_fd, POLLIN, 0};
+        const int ready = ::poll(&in, 1, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR) return shape;
+        if (ready <= 0) continue;
+        char bytes[256];
+        const ssize_t n = ::read(m_in_fd, bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // A terminal gone shows at the first wait for a key.
+        if (n <= 0) return shape;
+        if (m_input.size() < MOST_HELD_INPUT) m_input.append(bytes, static_cast<std::size_t>(n));
     }
 }
 
@@ -422,7 +530,7 @@ void TerminalBackend::note_scroll(int top, int bottom, int lines) {
 
 void TerminalBackend::suspend() {
     if (!m_open || m_suspended) return;
-    write_all(restore_sequence(0, 0));
+    write_all(restore_sequence(m_cursor_shape, 0, 0));
     restore.armed = 0;
     ::tcsetattr(m_in_fd, TCSADRAIN, &restore.saved);
     m_suspended = true;

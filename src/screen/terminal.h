@@ -5,6 +5,10 @@
 // cells that changed since the last one as UTF-8, in one write(). A window smaller than 80 x 25
 // shows a notice to enlarge it instead of the screen until it is large enough.
 //
+// The cursor's shape at the end is the one the terminal had at start: as it reports it when
+// asked at start (the answers never reach the keyboard as keys), or else as its terminfo
+// entry's Se sets it, or the default shape where neither is known.
+//
 // The terminal is given back as it was found on every way out: shutdown(), the end of the
 // process through exit(), and every signal that ends it by default (SIGTERM, SIGHUP, the crash
 // signals including a stack overflow, SIGUSR1 ...), whose handlers restore it with
@@ -70,6 +74,9 @@ private:
     bool too_small() const;
     void prepare_restore();
     void ask_for_full_size();
+    // The terminal's answer to the question for its cursor shape, as the sequence that sets it;
+    // "" when it gives none in time.
+    std::string ask_cursor_shape();
     void write_all(const std::string& bytes);
     [[noreturn]] void terminal_lost();
     // Runs the rescue, gives the terminal back and ends as the signal would (0: Ctrl-C).
@@ -80,6 +87,7 @@ private:
     const Screen* m_last_screen = nullptr;  // repainted when the window changes during a wait
     std::string m_input;                    // bytes read and not yet taken; held while the notice stands
     std::size_t m_input_pos = 0;
+    std::string m_cursor_shape;  // the terminal's own, sent when it is given back
     RescueHandler m_rescue = nullptr;
     int m_in_fd = -1;
     int m_out_fd = -1;

@@ -135,7 +135,7 @@ TEST_F(CertificateCompetition, OnePerParticipantInListOrderOrTheFirstPlacesOfACa
     ASSERT_EQ(run_command({"urkunden", data, page_path}, output), 0) << output.err;
     EXPECT_EQ(output.out, "5 Urkunden in " + page_path + " geschrieben.\n");
     EXPECT_EQ(output.err,
-              data + ": Hinweis: 1 Teilnehmer ohne Kategorie (Gruppe fehlt) stehen in keiner Liste\n");
+              data + ": Hinweis: 1 Teilnehmer ohne Kategorie (Gruppe fehlt) steht in keiner Liste\n");
     const std::string page = file_text(page_path);
     EXPECT_EQ(names_on(page, "<p class=\"name\">Kim ", "</p>"),
               (std::vector<std::string>{"Ohm", "Uhl", "Öz", "Berg", "Kühn"}));

@@ -88,6 +88,10 @@ TEST(Command, FilesThatCannotBeUsed) {
         // Into a file that is no data file nothing is imported, and it stays as it is.
         {{"import", dir / "liste.csv", dir / "liste.csv"},
          dir / "liste.csv: ist keine Datendatei von Malvetrin; nichts geschrieben\n"},
+        // A data file where the table belongs is named as such, not read as a table.
+        {{"import", dir / "wett.dat", dir / "neu.dat"},
+         dir / "wett.dat: ist eine Datendatei von Malvetrin und keine Tabelle; erst die Tabelle (CSV), dann "
+               "die Datendatei angeben\n"},
         // A list never replaces a data file, whatever order the names were typed in.
         {{"export", dir / "wett.dat", dir / "wett.dat"},
          dir / "wett.dat: ist eine Datendatei von Malvetrin und wird nicht überschrieben\n"},
@@ -104,6 +108,31 @@ TEST(Command, FilesThatCannotBeUsed) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"kurz.dat", "liste.csv", "wett.dat"}));
     EXPECT_EQ(file_text(dir / "wett.dat"), data);
     EXPECT_EQ(file_text(dir / "liste.csv"), "Name\nMeier\n");
+}
+
+// The messages count right, and a file name's control characters reach the terminal as '?' on
+// standard output as on standard error.
+TEST(Command, MessagesCountAndShowFileNamesHarmlessly) {
+    ScratchDirectory dir;
+    put_file(dir / "liste.csv", "Name\nMeier\n");
+    const std::string data = dir / "w\x1b[2J\a.dat";
+    const std::string shown = dir / "w?[2J?.dat";
+    CommandOutput output;
+    ASSERT_EQ(run_command({"import", dir / "liste.csv", data}, output), 0) << output.err;
+    EXPECT_EQ(output.out, "1 Teilnehmer aus " + dir / "liste.csv" + " übernommen; " + shown +
+                              " neu angelegt, hat jetzt 1 Teilnehmer.\n");
+    ASSERT_EQ(run_command({"export", data, dir / "e\x1b.csv"}, output), 0) << output.err;
+    EXPECT_EQ(output.out, "Ergebnisse von 1 Teilnehmer in " + dir / "e?.csv" + " geschrieben.\n");
+    ASSERT_EQ(run_command({"html", data, dir / "e.html"}, output), 0) << output.err;
+    EXPECT_EQ(output.err,
+              shown + ": Hinweis: 1 Teilnehmer ohne Kategorie (Gruppe fehlt) steht in keiner Liste\n");
+
+    ASSERT_EQ(run_command({"import", dir / "liste.csv", data}, output), 0) << output.err;
+    ASSERT_EQ(run_command({"export", data, dir / "e.csv"}, output), 0) << output.err;
+    EXPECT_EQ(output.out, "Ergebnisse von 2 Teilnehmern in " + dir / "e.csv" + " geschrieben.\n");
+    ASSERT_EQ(run_command({"html", data, dir / "e.html"}, output), 0) << output.err;
+    EXPECT_EQ(output.err,
+              shown + ": Hinweis: 2 Teilnehmer ohne Kategorie (Gruppe fehlt) stehen in keiner Liste\n");
 }
 
 // The program's file code works in the current directory; a path elsewhere must still get

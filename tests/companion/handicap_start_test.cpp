@@ -39,7 +39,8 @@ TEST(HandicapStart, DelayRoundsToTheNearestSecondAHalfUp) {
 
 TEST(HandicapStart, StartTimesAsMinutesAndSeconds) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0:00"}, {5, "0:05"}, {59, "0:59"}, {60, "1:00"}, {200, "3:20"}, {725, "12:05"}, {3600, "60:00"},
+        {0, "0:00"},  {5, "0:05"},  {9, "0:09"},   {10, "0:10"},   {59, "0:59"},
+        {60, "1:00"}, {69, "1:09"}, {200, "3:20"}, {725, "12:05"}, {3600, "60:00"},
     };
     for (const auto& [seconds, text] : cases) {
         SCOPED_TRACE(seconds);
@@ -148,10 +149,15 @@ TEST_F(SmallCategories, OneCategoryAsSpreadsheetFileOrPage) {
               "Kategorie;Start;Name;Vorname;Verein;Punkte\r\n");
 }
 
+// The first and the last of the numbers that --help lists are categories.
 TEST_F(SmallCategories, CategoryWithoutParticipantsIsAnError) {
-    CommandOutput output;
-    EXPECT_EQ(run_command({"jagdstart", data, "--kategorie", "1"}, output), EXIT_FAILED);
-    EXPECT_EQ(output.err, data + ": die Kategorie Mini hat keine Teilnehmer\n");
+    const std::pair<const char*, const char*> cases[] = {{"1", "Mini"}, {"11", "Senioren männl."}};
+    for (const auto& [number, label] : cases) {
+        SCOPED_TRACE(number);
+        CommandOutput output;
+        EXPECT_EQ(run_command({"jagdstart", data, "--kategorie", number}, output), EXIT_FAILED);
+        EXPECT_EQ(output.err, data + ": die Kategorie " + label + " hat keine Teilnehmer\n");
+    }
 }
 
 }  // namespace

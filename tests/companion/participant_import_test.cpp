@@ -298,6 +298,24 @@ TEST(ImportFiles, ListsThatCannotBeTaken) {
     }
 }
 
+// A message quotes at most a cell's first 40 characters: a cell of megabytes is one short line.
+TEST(ImportFiles, MessagesQuoteACellsFirstFortyCharacters) {
+    ScratchDirectory dir;
+    std::string huge;
+    for (int i = 0; i < 500000; ++i) huge += "ö";
+    put_file(dir / "liste.csv", "Name;Gruppe\nMeier;" + huge + "\n" + std::string(40, 'N') + ";C\n");
+    CommandOutput output;
+    EXPECT_EQ(run_command({"import", dir / "liste.csv", dir / "wett.dat"}, output), EXIT_FAILED);
+    EXPECT_NE(output.err.find(":2: unbekannte Gruppe „" + huge.substr(0, 80) + "…“ (m, C, B, A, J oder S)\n"),
+              std::string::npos)
+        << output.err.substr(0, 300);
+    // Forty characters exactly are quoted whole.
+    EXPECT_NE(output.err.find(":3: Name: „" + std::string(40, 'N') + "“ ist länger als 13 Zeichen (40)"),
+              std::string::npos)
+        << output.err.substr(0, 300);
+    EXPECT_LT(output.err.size(), 600u);
+}
+
 TEST(ImportFiles, WarningsForRowsThatAreTakenAllTheSame) {
     ScratchDirectory dir;
     put_file(dir / "liste.csv",

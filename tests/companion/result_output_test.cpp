@@ -2,6 +2,7 @@
 // places are worked out by hand below with the built-in rating basis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -149,6 +150,24 @@ TEST(ResultPage, EveryTextIsEscaped) {
               std::vector<Cells>({{"1.", "&lt;b&gt;Ida&lt;/b&gt;, &amp;amp; &#39;x&#39;&lt;",
                                    "&#39;x&#39;&lt;", "0", "0", "0", "0", "0", "0"}}));
     EXPECT_EQ(page.find("<b>"), std::string::npos);
+}
+
+// A participant typed without a first name is his name alone, without a comma behind it.
+TEST(ResultPage, NameWithoutFirstNameStandsAlone) {
+    ScratchDirectory dir;
+    start_new_competition();
+    test::save_with_participants({make("Meier", "", 'W', 12, 'C', "", {0, 0, 0, 0, 0, 0, 0}),
+                                  make("Kurz", "Ida", 'W', 12, 'C', "", {0, 0, 0, 0, 0, 0, 0})},
+                                 dir / "w.dat");
+    CommandOutput output;
+    ASSERT_EQ(run_command({"html", dir / "w.dat", dir / "w.html"}, output), 0) << output.err;
+    const std::string page = file_text(dir / "w.html");
+    const auto rows = test::table_rows(page);
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<std::string> names = {rows[0][1], rows[1][1]};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Kurz, Ida", "Meier"}));
+    EXPECT_EQ(page.find("Meier,"), std::string::npos);
 }
 
 }  // namespace

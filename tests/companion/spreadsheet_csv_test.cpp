@@ -55,12 +55,14 @@ TEST(SpreadsheetCsv, SeparatorComesFromTheHeaderRow) {
 
 TEST(SpreadsheetCsv, RecordsKeepTheLineTheyStartOn) {
     // Quoted fields with separators, doubled quotes and line breaks (CRLF inside counts once),
-    // every kind of line end, an empty line left out.
+    // quotes inside unquoted fields kept as they are, every kind of line end, an empty line
+    // left out.
     const std::string text =
         "Name;Verein\r\n"
         "\"Meier; Anna\";\"SV \"\"Blau\"\"\"\r\n"
         "\r\n"
         "Kurz;\"Zeile\r\nzwei\nund drei\"\n"
+        "O\"Neill;TV \"Blau\";5\"\n"
         "Letzte;\r"
         "Ohne Ende;x";
     CsvTable table;
@@ -74,8 +76,9 @@ TEST(SpreadsheetCsv, RecordsKeepTheLineTheyStartOn) {
         {1, {"Name", "Verein"}},
         {2, {"Meier; Anna", "SV \"Blau\""}},
         {4, {"Kurz", "Zeile\nzwei\nund drei"}},
-        {7, {"Letzte", ""}},
-        {8, {"Ohne Ende", "x"}},
+        {7, {"O\"Neill", "TV \"Blau\"", "5\""}},
+        {8, {"Letzte", ""}},
+        {9, {"Ohne Ende", "x"}},
     };
     ASSERT_EQ(table.records.size(), std::size(expected));
     for (std::size_t i = 0; i < table.records.size(); ++i) {

@@ -197,7 +197,7 @@ TEST_F(TeamCompetition, CsvAgreesWithTheRankingByHandAndTheResultList) {
     ASSERT_EQ(run_command({"mannschaft", data, "--csv", dir / "m.csv"}, output), 0) << output.err;
     EXPECT_EQ(output.out, "Mannschaftswertung in " + dir / "m.csv" + " geschrieben.\n");
     EXPECT_EQ(output.err,
-              data + ": Hinweis: 1 Teilnehmer ohne Kategorie (Gruppe fehlt) stehen in keiner Liste\n");
+              data + ": Hinweis: 1 Teilnehmer ohne Kategorie (Gruppe fehlt) steht in keiner Liste\n");
     const std::string csv = file_text(dir / "m.csv");
     EXPECT_EQ(csv,
               "\xEF\xBB\xBF"

@@ -41,6 +41,23 @@ TEST(RescueFile, TakesTheNextFreeNameAndReplacesNothing) {
     EXPECT_EQ(find_rescue_file(), "rettung2.dat");
 }
 
+// The hundredth name is the last: rettung99.dat, and with that taken too, nothing is written.
+TEST(RescueFile, LastNameIsRettung99) {
+    TempDirectory dir;
+    competition = test::sample_competition(1);
+    write_file_bytes("rettung.dat", {'0'});
+    for (int number = 1; number < 99; ++number) {
+        write_file_bytes("rettung" + std::to_string(number) + ".dat", {'0'});
+    }
+    char name[RESCUE_NAME_SIZE];
+    ASSERT_EQ(write_rescue_file(name), 0);
+    EXPECT_STREQ(name, "rettung99.dat");
+    EXPECT_EQ(read_file_bytes("rettung99.dat"), encode_data_file(competition));
+    EXPECT_EQ(write_rescue_file(name), -1);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(directory_names().size(), 100u);
+}
+
 TEST(RescueFile, NeededOnlyForWhatIsNotSavedAlready) {
     TempDirectory dir;
     EXPECT_FALSE(needs_rescue()) << "nothing typed";

@@ -5,6 +5,8 @@ Usage: test_start_command.py PATH_TO_MALVETRIN (the start command is found in MA
 """
 
 import os
+import re
+import subprocess
 import sys
 import unittest
 
@@ -13,7 +15,18 @@ from tmux_driver import TmuxSession, highlighted_rows  # noqa: E402
 
 SOURCE_DIR = os.environ.get("MALVETRIN_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 UNDERLINE_CURSOR = b"\x1b[3 q"
-OWN_CURSOR = b"\x1b[0 q"
+CURSOR_SHAPE = re.compile(rb"\x1b\[[0-9]* q")
+
+
+def own_cursor(term):
+    """The terminal's own cursor shape as its terminfo entry gives it (Se), read by ncurses's tput."""
+    try:
+        result = subprocess.run(["tput", "-T", term, "Se"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    except OSError:
+        result = None
+    if result is not None and result.returncode == 0 and result.stdout:
+        return result.stdout
+    return b"\x1b[2 q"  # xterm's, where tput is missing
 
 
 class StartCommand(unittest.TestCase):
@@ -34,10 +47,12 @@ class StartCommand(unittest.TestCase):
         self.assertEqual(session.wait_exit(), 0)
 
         output = session.recorded_output()
-        # The terminal's own cursor shape comes back after the last underline request, and the
-        # screen is cleared in the default colours before the main screen returns.
-        self.assertGreater(output.rfind(OWN_CURSOR), output.rfind(UNDERLINE_CURSOR))
-        self.assertIn(b"\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q\x1b[H\x1b[2J\x1b[?1049l", output)
+        # The last cursor shape sent is the terminal's own (the pane runs with TERM set to
+        # xterm-256color), and the screen is cleared in the default colours before the main
+        # screen returns.
+        own = own_cursor("xterm-256color")
+        self.assertEqual(CURSOR_SHAPE.findall(output)[-1], own)
+        self.assertIn(b"\x1b[0m\x1b[r\x1b[?7h\x1b[?25h" + own + b"\x1b[H\x1b[2J\x1b[?1049l", output)
         self.assertEqual(session.display("#{alternate_on}"), "0")
         before, after = session.terminal_settings()
         self.assertEqual(before, after)

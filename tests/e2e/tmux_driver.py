@@ -21,6 +21,11 @@ import uuid
 # The program takes a lone Esc after 50 ms without a following byte; wait well beyond that.
 ESC_PAUSE = 0.15
 
+# How long a wait may take before it fails. Every wait ends as soon as what it waits for
+# holds, so this costs a normal run nothing; a loaded machine (two cores, builds beside) may
+# take seconds for what takes milliseconds otherwise.
+DEADLINE = float(os.environ.get("MALVETRIN_E2E_DEADLINE", "60"))
+
 WRAPPER = """#!/bin/sh
 # Starts only when the session is fully set up, so the program sees the final size.
 while [ ! -e {control}/go ]; do sleep 0.01; done
@@ -104,11 +109,54 @@ class TmuxSession:
         self.tmux("send-keys", "-l", text)
 
     def send_keys(self, *names):
-        """Named keys one after the other (Up, Down, Enter, Escape, C-c, F1, ...)."""
-        for name in names:
+        """Named keys one after the other (Up, Down, Enter, Escape, C-c, F1, ...); each after the
+        program has taken the one before, since menus discard keys typed ahead."""
+        for number, name in enumerate(names):
+            if number > 0:
+                self.wait_key_taken(before)
+            before = self.program_activity()
             self.tmux("send-keys", name)
             if name in ("Escape", "Esc"):
                 time.sleep(ESC_PAUSE)
+
+    def program_activity(self):
+        """How often the program has gone to sleep so far, and whether it sleeps now in its wait
+        for input; None when it cannot be seen (it has ended, runs below a start command, or one
+        of its commands has the terminal)."""
+        pid = self.program_pid()
+        if pid is None:
+            return None
+        try:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                if f.read().split():
+                    return None  # a command of the program has the terminal
+            with open("/proc/%d/status" % pid) as f:
+                switches = next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
+            with open("/proc/%d/stat" % pid) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            with open("/proc/%d/wchan" % pid) as f:
+                channel = f.read()
+        except (OSError, StopIteration, ValueError, IndexError):
+            return None
+        return switches, state == "S" and "poll" in channel
+
+    def wait_key_taken(self, before):
+        """Waits until the program has taken the key sent after before (program_activity() just
+        before sending it): it has woken since, waits for input again, and its screen has settled.
+        Where the program cannot be seen, the screen settling alone counts."""
+        deadline = time.monotonic() + DEADLINE
+        last = None
+        while time.monotonic() < deadline:
+            now = self.program_activity()
+            if before is not None and now is None:
+                return  # ended, or handed the terminal to a command
+            taken = before is None or now is None or (now[0] != before[0] and now[1])
+            state = (self.screen(attributes=True), self.display("#{cursor_x},#{cursor_y}"))
+            if taken and state == last:
+                return
+            last = state if taken else None
+            time.sleep(0.01 if taken else 0.005)
+        raise WaitTimeout("the program did not take the key; screen:\n%s" % "\n".join(self.screen()))
 
     # -- screen ------------------------------------------------------------------------------
 
@@ -149,8 +197,8 @@ class TmuxSession:
     def resize(self, cols, rows):
         self.tmux("resize-window", "-x", str(cols), "-y", str(rows))
 
-    def wait_until(self, condition, timeout=5.0, what="condition"):
-        deadline = time.monotonic() + timeout
+    def wait_until(self, condition, timeout=None, what="condition"):
+        deadline = time.monotonic() + (DEADLINE if timeout is None else timeout)
         while True:
             if condition():
                 return
@@ -158,7 +206,7 @@ class TmuxSession:
                 raise WaitTimeout("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.screen())))
             time.sleep(0.02)
 
-    def wait_for_text(self, text, row=None, timeout=5.0):
+    def wait_for_text(self, text, row=None, timeout=None):
         """Waits until text shows (in the given row, or anywhere); returns the screen."""
         def found():
             lines = self.screen()
@@ -168,7 +216,7 @@ class TmuxSession:
         self.wait_until(found, timeout, "%r%s" % (text, "" if row is None else " in row %d" % row))
         return self.screen()
 
-    def wait_for_screen(self, expected, timeout=5.0):
+    def wait_for_screen(self, expected, timeout=None):
         """Waits until the pane shows exactly the rows given (trailing blanks aside)."""
         want = [line.rstrip() for line in expected]
         self.wait_until(lambda: [line.rstrip() for line in self.screen()] == want, timeout, "the expected screen")
@@ -191,7 +239,7 @@ class TmuxSession:
             raise RuntimeError("the program is not running")
         os.kill(pid, signal_number)
 
-    def wait_exit(self, timeout=5.0):
+    def wait_exit(self, timeout=None):
         """The program's exit status once it has ended (128 + n when signal n ended it)."""
         status_file = os.path.join(self.control, "status")
         self.wait_until(lambda: os.path.exists(os.path.join(self.control, "stty-after")), timeout, "the end")
@@ -221,7 +269,7 @@ class Typist:
         return self.session.screen(attributes=True), self.session.display("#{cursor_x},#{cursor_y}")
 
     def _settle(self, before, what):
-        deadline = time.monotonic() + 5.0
+        deadline = time.monotonic() + DEADLINE
         while self.state() == before:
             if time.monotonic() > deadline:
                 raise WaitTimeout("no reaction to %r; screen:\n%s" % (what, "\n".join(self.session.screen())))
@@ -260,10 +308,11 @@ def type_text(session, text):
 
 
 def press(session, *names):
-    """Named keys with a pause between them, so that each is read before the next arrives."""
+    """Named keys, each once the program has taken the one before, and the last taken too."""
     for name in names:
+        before = session.program_activity()
         session.send_keys(name)
-        time.sleep(0.05)
+        session.wait_key_taken(before)
 
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")

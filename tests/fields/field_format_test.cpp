@@ -482,6 +482,7 @@ TEST_F(EditFieldTest, TimeFieldFollowsTheTypingRules) {
         {0, 8, ":", 0, "0"},                       // "0:" is 0 minutes
         {0, 11, "1:2:3:4", 375400, "01:02:34"},    // a third ":" is refused
         {0, 8, "\b,5", 50, "00,50"},               // "," on an empty text gives "0,"
+        {0, 8, "1.30", 130, "01,30"},              // "." is the comma: 1,30 seconds
         {0, 8, "1,234", 123, "01,23"},             // at most two digits after the comma
         {0, 8, "1,2,3", 123, "01,23"},             // one comma only
         {0, 8, "1,2:3", 123, "01,23"},             // no ":" after the comma

@@ -67,6 +67,17 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
         {"Esc inside a sequence starts anew", "\x1b[1\x1b[B", {KEY_DOWN}},
         {"stalled ESC O is Alt+O", "\x1bO", {KEY_EXTENDED + 24}},
         {"stalled CSI dropped", "\x1b[1;", {}},
+        {"answers of the terminal swallowed whole",
+         "\x1bP1$r2 q\x1b\\x\x1bP0$r\x1b\\y\x1b[?64;1cz\x1b[>1;10;0c",
+         {'x', 'y', 'z'}},
+        {"long control string swallowed", "\x1bP" + std::string(300, 'a') + "\x1b\\q", {'q'}},
+        {"control string cancelled",
+         "\x1bPab\x18"
+         "c",
+         {'c'}},
+        {"Esc inside a control string starts anew", "\x1bP1$r\x1b[B", {KEY_DOWN}},
+        {"stalled ESC P is Alt+P", "\x1bP", {KEY_EXTENDED + 25}},
+        {"stalled control string dropped", "\x1bP1$r2", {}},
         {"UTF-8 umlauts and box drawing", "\xc3\xa4\xc3\x9f\xe2\x95\x94\xc2\xa0", {132, 225, 0xC9, 255}},
         {"UTF-8 without a cp437 form dropped",
          "\xe2\x82\xac"

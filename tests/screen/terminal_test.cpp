@@ -10,16 +10,45 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "screen/key_decoder.h"
 #include "screen/screen.h"
+#include "screen/terminfo_entry.h"
 #include "support/screen_text.h"
 
 namespace mv {
 namespace {
 
 using test::put_text;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (m_had) m_old = old;
+        set(value);
+    }
+    ~ScopedVariable() { set(m_had ? m_old.c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    void set(const char* value) {
+        if (value != nullptr) {
+            ::setenv(m_name, value, 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
 
 TEST(TerminalErasesInColour, TellsFromTheEnvironmentWhereErasingIsSafe) {
     const char* const TMUX = "/tmp/tmux-1000/default,4711,0";
@@ -68,11 +97,22 @@ protected:
         ASSERT_GE(slave, 0);
         set_size(25, 80);
         ASSERT_EQ(::tcgetattr(slave, &original), 0);
+        // A terminal whose description gives its own cursor shape back: nothing is asked at start.
+        char directory[] = "/tmp/mv-terminfo-XXXXXX";
+        ASSERT_NE(::mkdtemp(directory), nullptr);
+        terminfo_directory = directory;
+        test::install_entry(terminfo_directory, "mv-test", test::compiled_entry({{"Se", "\x1b[2 q"}}));
+        test::install_entry(terminfo_directory, "mv-bare", test::compiled_entry({}));
+        terminfo_variable.set(directory);
     }
     void TearDown() override {
         terminal.shutdown();
         ::close(slave);
         ::close(master);
+        for (const char* name : {"/m/mv-test", "/m/mv-bare", "/m", ""}) {
+            const std::string path = terminfo_directory + name;
+            ::remove(path.c_str());
+        }
     }
     void set_size(int rows, int cols) {
         winsize size{};
@@ -85,9 +125,32 @@ protected:
         // The pty is not the test's controlling terminal, so the kernel does not signal.
         std::raise(SIGWINCH);
     }
+    // Opens the backend on the pty, which answers the question for the cursor shape as tmux
+    // does: with its device attributes only. What came before the question is kept for sent().
+    int open_terminal() { return open_answering("\x1b[?1;2c"); }
+    int open_answering(const std::string& answer) {
+        std::thread answering([&] {
+            char buffer[256];
+            pollfd in{master, POLLIN, 0};
+            while (asked.find(QUESTION) == std::string::npos && ::poll(&in, 1, 2000) > 0) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0) break;
+                asked.append(buffer, static_cast<std::size_t>(n));
+            }
+            if (!answer.empty()) {
+                [[maybe_unused]] ssize_t ignored = ::write(master, answer.data(), answer.size());
+            }
+        });
+        const int result = terminal.open_on(slave, slave);
+        answering.join();
+        const std::size_t question = asked.find(QUESTION);
+        if (question != std::string::npos) unread = asked.substr(question + std::string(QUESTION).size());
+        return result;
+    }
     // Everything the backend wrote so far.
     std::string sent() {
         std::string out;
+        out.swap(unread);
         char buffer[4096];
         pollfd in{master, POLLIN, 0};
         while (::poll(&in, 1, 50) > 0) {
@@ -103,6 +166,13 @@ protected:
         return now;
     }
 
+    static constexpr const char* QUESTION = "\x1bP$q q\x1b\\\x1b[c";
+    std::string asked;   // what the backend sent up to its question, the question included
+    std::string unread;  // what it sent after the question and the answering side read
+    ScopedVariable term_variable{"TERM", "mv-test"};
+    ScopedVariable sty_variable{"STY", nullptr};
+    ScopedVariable terminfo_variable{"TERMINFO", nullptr};
+    std::string terminfo_directory;
     int master = -1;
     int slave = -1;
     termios original{};
@@ -111,7 +181,7 @@ protected:
 };
 
 TEST_F(TerminalOnPty, OpenEntersRawModeOnTheAlternateScreenAndShutdownGivesItBack) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     termios raw = current();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
@@ -129,15 +199,60 @@ TEST_F(TerminalOnPty, OpenEntersRawModeOnTheAlternateScreenAndShutdownGivesItBac
     EXPECT_NE(restore.find("\x1b[0m"), std::string::npos);
     EXPECT_NE(restore.find("\x1b[?7h"), std::string::npos);
     EXPECT_NE(restore.find("\x1b[?1049l"), std::string::npos);
-    // The terminal's own cursor shape, and a screen cleared in its default colours before the
-    // main screen comes back, for terminals without an alternate screen.
-    EXPECT_NE(restore.find("\x1b[0 q"), std::string::npos);
-    EXPECT_NE(restore.find("\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q\x1b[H\x1b[2J\x1b[?1049l"),
+    // The terminal's own cursor shape as its description gives it, and a screen cleared in its
+    // default colours before the main screen comes back, for terminals without an alternate
+    // screen.
+    EXPECT_NE(restore.find("\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[2 q\x1b[H\x1b[2J\x1b[?1049l"),
               std::string::npos);
 }
 
+// The terminal is asked for its shape before the program sets its own; where it gives none,
+// its description's reset counts, and without that the default shape. The answers never come
+// out as keys.
+TEST_F(TerminalOnPty, GivesTheCursorBackTheShapeTheTerminalHadAtStart) {
+    struct Case {
+        const char* name;
+        const char* term;
+        std::string answer;  // written once the question arrives
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"steady underline", "mv-test", "\x1bP1$r4 q\x1b\\\x1b[?62;22c", "\x1b[4 q"},
+        {"the terminal's default", "mv-test", "\x1bP1$r0 q\x1b\\\x1b[?65;1;9c", "\x1b[0 q"},
+        {"DEC's way of marking it valid", "mv-bare", "\x1bP0$r6 q\x1b\\\x1b[?64c", "\x1b[6 q"},
+        {"the question unknown", "mv-test", "\x1bP0$r\x1b\\\x1b[?1;2c", "\x1b[2 q"},
+        {"only the device attributes", "mv-bare", "\x1b[?1;2c", "\x1b[0 q"},
+        {"no answer at all", "mv-test", "", "\x1b[2 q"},
+        {"no answer and no reset", "mv-bare", "", "\x1b[0 q"},
+        {"urxvt, known to blink on the default", "rxvt-unicode-256color", "\x1b[?1;2c", "\x1b[2 q"},
+        {"GNU screen", "screen", "\x1b[?1;2c", "\x1b[2 q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        term_variable.set(c.term);
+        sty_variable.set(std::string_view(c.term) == "screen" ? "4712.pts-0.rechner" : nullptr);
+        asked.clear();
+        const std::int64_t start = terminal.now_ms();
+        ASSERT_EQ(open_answering(c.answer), 0);
+        EXPECT_LT(terminal.now_ms() - start, 2000);
+        // The question comes before the program's own shape.
+        EXPECT_EQ(asked.rfind(QUESTION, 0), 0u);
+        EXPECT_EQ(sent().rfind("\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[3 q", 0), 0u);
+        ASSERT_EQ(::write(master, "k", 1), 1);
+        KeyDecoder keys;
+        for (int byte = terminal.read_byte(1000); byte >= 0; byte = terminal.read_byte(100)) {
+            keys.feed(static_cast<std::uint8_t>(byte), terminal.now_ms());
+        }
+        ASSERT_TRUE(keys.key_ready(terminal.now_ms()));
+        EXPECT_EQ(keys.take_key(), 'k');
+        EXPECT_FALSE(keys.key_ready(terminal.now_ms() + 1000));
+        terminal.shutdown();
+        EXPECT_NE(sent().find(std::string("\x1b[?25h") + c.shape + "\x1b[H"), std::string::npos);
+    }
+}
+
 TEST_F(TerminalOnPty, FlushSendsOnlyChangesAndRingsTheBell) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     sent();
     put_text(screen, 1, 2, "Malvetrin", 0x07);
     terminal.flush(screen);
@@ -179,7 +294,7 @@ TEST_F(TerminalOnPty, OpenTellsFromTheEnvironmentWhetherTheTerminalErasesInColou
         } else {
             ::unsetenv("STY");
         }
-        ASSERT_EQ(terminal.open_on(slave, slave), 0);
+        ASSERT_EQ(open_terminal(), 0);
         sent();
         terminal.flush(screen);
         EXPECT_EQ(sent().rfind(c.frame_start, 0), 0u);
@@ -199,7 +314,7 @@ TEST_F(TerminalOnPty, OpenTellsFromTheEnvironmentWhetherTheTerminalErasesInColou
 }
 
 TEST_F(TerminalOnPty, ReadByteDeliversTypedBytesAndTimesOut) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     ASSERT_EQ(::write(master, "a\x03", 2), 2);
     EXPECT_EQ(terminal.read_byte(1000), 'a');
     EXPECT_EQ(terminal.read_byte(1000), 3);
@@ -215,7 +330,7 @@ TEST_F(TerminalOnPty, ReadByteDeliversTypedBytesAndTimesOut) {
 }
 
 TEST_F(TerminalOnPty, SmallWindowShowsTheNoticeUntilItIsLargeEnough) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     put_text(screen, 1, 2, "Malvetrin", 0x07);
     terminal.flush(screen);
     sent();
@@ -238,14 +353,14 @@ TEST_F(TerminalOnPty, SmallWindowShowsTheNoticeUntilItIsLargeEnough) {
 
 TEST_F(TerminalOnPty, TooSmallAtStartAsksForTheFullSize) {
     set_size(24, 80);
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     EXPECT_NE(sent().find("\x1b[8;25;80t"), std::string::npos);
     terminal.flush(screen);
     EXPECT_NE(sent().find("vergrößern"), std::string::npos);
 }
 
 TEST_F(TerminalOnPty, SuspendGivesTheTerminalBackAndResumeRedrawsFully) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     put_text(screen, 1, 2, "Malvetrin", 0x07);
     terminal.flush(screen);
     sent();
@@ -298,7 +413,7 @@ TEST_F(TerminalOnPty, EndingSignalRestoresTheTerminalAndStillEndsTheProcess) {
 }
 
 TEST_F(TerminalOnPty, ChildEndedBySignalBeforeExecLeavesTheTerminalToTheProgram) {
-    ASSERT_EQ(terminal.open_on(slave, slave), 0);
+    ASSERT_EQ(open_terminal(), 0);
     sent();
     // A child between fork() and exec() still has the program's handlers.
     pid_t child = ::fork();
