@@ -2,6 +2,7 @@
 
 #include "companion/html_page.h"
 #include "companion/ranked_entries.h"
+#include "companion/result_page.h"
 #include "companion/team_lists.h"
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
@@ -59,33 +60,6 @@ constexpr const char* LIVE_SCRIPT = R"(<script>
 })();
 </script>
 )";
-
-const std::vector<HtmlColumn>& result_columns() {
-    static const std::vector<HtmlColumn> columns = {
-        {"Platz", "Pl.", true, false},      {"Name", nullptr, false, false},
-        {"Verein", nullptr, false, true},   {"Schwimmen", "Schw.", true, false},
-        {"Schießen", "Schi.", true, false}, {"Fechten", "Fe.", true, false},
-        {"Reiten", "Rei.", true, false},    {"Laufen", "Lauf.", true, false},
-        {"Gesamt", "Ges.", true, false},
-    };
-    return columns;
-}
-
-std::vector<std::string> result_cells(const RankedParticipant& row) {
-    const Participant& p = *row.participant;
-    const ListPoints& points = row.points;
-    return {
-        std::to_string(row.place) + ".",
-        name_cell(utf8_of_field(p.name), utf8_of_field(p.first_name), utf8_of_field(p.club)),
-        html_escaped(utf8_of_field(p.club)),
-        std::to_string(points.swimming),
-        std::to_string(points.shooting),
-        std::to_string(points.fencing),
-        std::to_string(points.riding),
-        std::to_string(points.running),
-        std::to_string(points.total),
-    };
-}
 
 std::string category_path(Category category) { return "/kategorie/" + std::to_string(category + 1); }
 

@@ -5,7 +5,7 @@
 
 namespace mv {
 
-std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams>& teams) {
+const std::vector<HtmlColumn>& result_columns() {
     static const std::vector<HtmlColumn> columns = {
         {"Platz", "Pl.", true, false},      {"Name", nullptr, false, false},
         {"Verein", nullptr, false, true},   {"Schwimmen", "Schw.", true, false},
@@ -13,28 +13,34 @@ std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams
         {"Reiten", "Rei.", true, false},    {"Laufen", "Lauf.", true, false},
         {"Gesamt", "Ges.", true, false},
     };
+    return columns;
+}
+
+std::vector<std::string> result_cells(const RankedParticipant& row) {
+    const Participant& p = *row.participant;
+    const ListPoints& points = row.points;
+    return {
+        std::to_string(row.place) + ".",
+        name_cell(utf8_of_field(p.name), utf8_of_field(p.first_name), utf8_of_field(p.club)),
+        html_escaped(utf8_of_field(p.club)),
+        std::to_string(points.swimming),
+        std::to_string(points.shooting),
+        std::to_string(points.fencing),
+        std::to_string(points.riding),
+        std::to_string(points.running),
+        std::to_string(points.total),
+    };
+}
+
+std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams>& teams) {
     std::vector<HtmlSection> sections;
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
         const std::vector<RankedParticipant> list = rows_of(ranking, category);
         if (list.empty()) continue;
         std::vector<std::vector<std::string>> cells;
-        for (const RankedParticipant& row : list) {
-            const Participant& p = *row.participant;
-            const ListPoints& points = row.points;
-            cells.push_back({
-                std::to_string(row.place) + ".",
-                name_cell(utf8_of_field(p.name), utf8_of_field(p.first_name), utf8_of_field(p.club)),
-                html_escaped(utf8_of_field(p.club)),
-                std::to_string(points.swimming),
-                std::to_string(points.shooting),
-                std::to_string(points.fencing),
-                std::to_string(points.riding),
-                std::to_string(points.running),
-                std::to_string(points.total),
-            });
-        }
+        for (const RankedParticipant& row : list) cells.push_back(result_cells(row));
         const std::string count = std::to_string(list.size()) + " Teilnehmer";
-        std::string body = html_table(columns, cells, true);
+        std::string body = html_table(result_columns(), cells, true);
         for (const CategoryTeams& category_teams : teams) {
             if (category_teams.category != category) continue;
             body += team_section_html(category_teams);

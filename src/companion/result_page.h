@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "companion/html_page.h"
 #include "companion/team_lists.h"
 #include "scoring/ranking.h"
 
 namespace mv {
+
+// The columns of a result list on a page: place, name, club, the points of each discipline and
+// the total; and the cells of one participant's row, escaped.
+const std::vector<HtmlColumn>& result_columns();
+std::vector<std::string> result_cells(const RankedParticipant& row);
 
 // The page: per category with participants its place, name, club, the points of each
 // discipline and the total. Participants without a category are in no list. A category's team
