@@ -55,7 +55,7 @@ private:
 template <std::size_t N>
 void set_field(char (&field)[N], const char* text) {
     std::memset(field, 0, N);
-    std::strncpy(field, text, N - 1);
+    std::memcpy(field, text, std::min(std::strlen(text), N - 1));
 }
 
 // Makes participants the table of the global competition and saves it as the data file path.
