@@ -90,6 +90,12 @@ int save_data() {
     DataFileHeader header;
     const int probe = probe_data_file(competition.data_file_name, header);
     const bool existing = probe != -1;
+    // The organiser protected the file: it stays as it is, and so does its backup.
+    if (existing && is_write_protected(competition.data_file_name)) {
+        write_text("\n\nDie Datei ist schreibgeschützt: zum Speichern einen anderen Namen eingeben"_cp);
+        read_key();
+        return -1;
+    }
     if (existing && !confirm_replacing(probe, header)) return -3;
 
     int error = 0;
