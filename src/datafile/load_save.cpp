@@ -6,6 +6,7 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "datafile/journal_keeping.h"
 #include "datafile/name_prompts.h"
 #include "screen/code_page.h"
 #include "screen/file_io.h"
@@ -70,7 +71,9 @@ int load_data() {
         read_key();
         return -1;
     }
+    journal_before_load();
     const int result = load_data_bytes(bytes.data(), bytes.size());
+    if (result == 0) journal_after_load(competition.data_file_name);
     if (result == -2) {
         write_text("\nDies ist kein geeignetes Datenformat");
         read_key();
@@ -101,6 +104,7 @@ int save_data() {
     int error = 0;
     switch (write_data_file(competition.data_file_name, encode_data_file(competition), existing, error)) {
         case WriteResult::ok:
+            journal_after_save(competition.data_file_name);
             return 0;
         case WriteResult::cannot_create:
             start_own_line();

@@ -12,6 +12,9 @@
 #if MV_TEST_HAS_ENTRY
 #include "entry/table_editor.h"
 #endif
+#if MV_TEST_HAS_DATAFILE
+#include "datafile/journal_keeping.h"
+#endif
 #if MV_TEST_HAS_OUTPUT
 #include "output/choosers.h"
 #include "output/output_channel.h"
@@ -23,6 +26,7 @@ namespace mv::test {
 void reset_program_state() {
     set_backend(nullptr);
     reset_keyboard();
+    set_key_wait_work(nullptr);
     clear_screen();
     file_write_call = ::write;
     file_link_call = ::link;
@@ -32,6 +36,9 @@ void reset_program_state() {
 #endif
 #if MV_TEST_HAS_ENTRY
     reset_table_editor();
+#endif
+#if MV_TEST_HAS_DATAFILE
+    stop_journal();
 #endif
 #if MV_TEST_HAS_OUTPUT
     reset_output_channel();
