@@ -100,11 +100,10 @@ WriteResult JournalFile::write(const std::string& directory, const char* data_fi
             if (result == WriteResult::ok) remember_written();
             return result;
         }
-        // Gone, or another file under its name now: that file stays, the journal goes on anew.
-        const std::string gone = m_path;
+        // Gone, or another file under its name now: that file stays and is no rescue of the
+        // program's; the journal goes on anew.
+        forget_rescue(m_path);
         m_path.clear();
-        struct stat info {};
-        if (::lstat(gone.c_str(), &info) != 0) forget_rescue(gone);
     }
     for (int number = 0; number < MOST_JOURNAL_NAMES; ++number) {
         const std::string path = directory + "/" + journal_name(data_file_name, number);
