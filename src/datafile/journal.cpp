@@ -80,7 +80,8 @@ void remove_stale_journal_temporaries(const std::string& directory) {
 bool JournalFile::still_own() const {
     struct stat info {};
     return ::lstat(m_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_device &&
-           info.st_ino == m_inode;
+           info.st_ino == m_inode && info.st_size == m_size && info.st_ctim.tv_sec == m_changed.tv_sec &&
+           info.st_ctim.tv_nsec == m_changed.tv_nsec;
 }
 
 void JournalFile::remember_written() {
@@ -88,6 +89,8 @@ void JournalFile::remember_written() {
     if (::lstat(m_path.c_str(), &info) == 0) {
         m_device = info.st_dev;
         m_inode = info.st_ino;
+        m_size = info.st_size;
+        m_changed = info.st_ctim;
     }
 }
 
@@ -126,5 +129,13 @@ void JournalFile::remove() {
 }
 
 void JournalFile::release() { m_path.clear(); }
+
+bool JournalFile::adopt(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    m_path = path;
+    remember_written();
+    return true;
+}
 
 }  // namespace mv

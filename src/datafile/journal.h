@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+#include <ctime>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ public:
     void remove();
     // Leaves the file and its record as they are (it now keeps data of its own) and forgets it.
     void release();
+    // Goes on in the journal file path (full) of an earlier run, as it is now; false when it is
+    // no regular file.
+    bool adopt(const std::string& path);
 
     bool exists() const { return !m_path.empty(); }
     // The full path; "" before the first write.
@@ -56,8 +61,11 @@ private:
     void remember_written();
 
     std::string m_path;
+    // A file removed and made anew may get the same inode: its size and change time tell.
     dev_t m_device = 0;
     ino_t m_inode = 0;
+    off_t m_size = 0;
+    struct timespec m_changed {};
 };
 
 }  // namespace mv

@@ -1,5 +1,6 @@
 #include "datafile/journal_keeping.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -115,10 +116,18 @@ void journal_after_save(const char* name) {
 void journal_after_load(const char* name) {
     if (!keeping.active) return;
     const std::string loaded = absolute_path_of(name);
-    forget_rescue(loaded);
     // The previous competition's journal keeps its changes, recorded, for the next start.
     keeping.file.release();
     begin_anew();
+    // The journal of a run that died goes on where it stopped, and stays recorded until saved.
+    const std::vector<std::string> recorded = recorded_rescues();
+    const bool was_recorded = std::find(recorded.begin(), recorded.end(), loaded) != recorded.end();
+    const std::size_t slash = loaded.rfind('/');
+    if (was_recorded && slash != std::string::npos && is_journal_name(loaded.c_str() + slash + 1) &&
+        keeping.file.adopt(loaded)) {
+        return;
+    }
+    forget_rescue(loaded);
 }
 
 void journal_before_load() {

@@ -32,7 +32,8 @@ void journal_after_save(const char* name);
 void journal_before_load();
 
 // A data file was loaded from name: it no longer counts as a rescue; a journal of the previous
-// competition stays with its record as the rescue of its changes, and a new one begins.
+// competition stays with its record as the rescue of its changes, and a new one begins. A
+// recorded journal that is loaded becomes this run's journal again and goes on.
 void journal_after_load(const char* name);
 
 // The end of the run: writes what is still pending. The line for standard error when a journal

@@ -207,6 +207,23 @@ TEST_F(JournalKeepingTest, SaveRemovesItLoadKeepsItAndTheEndNamesIt) {
     competition.swim_lanes = 3;
     keep_journal(4000);
     EXPECT_EQ(journal_path(), path_of("wett.j01"));
+
+    // The journal of a run that died, loaded, goes on as this run's.
+    std::strcpy(competition.data_file_name, "wett.jnl");
+    journal_after_load("wett.jnl");
+    EXPECT_EQ(journal_path(), path_of("wett.jnl"));
+    competition.swim_lanes = 2;
+    keep_journal(6000);
+    EXPECT_EQ(read_file_bytes("wett.jnl"), now());
+    journal_after_load("wett.j01");
+    EXPECT_EQ(journal_path(), path_of("wett.j01"));
+    journal_after_save("wett.dat");
+    EXPECT_FALSE(std::filesystem::exists("wett.j01")) << "saved, the adopted journal goes";
+    EXPECT_EQ(recorded_rescues(), Names{path_of("wett.jnl")});
+
+    competition.swim_lanes = 1;
+    keep_journal(8000);
+    EXPECT_EQ(journal_path(), path_of("wett.j01"));
     competition.swim_lanes = 4;
     EXPECT_EQ(finish_journal(), "malvetrin: was nicht gespeichert ist, steht im Journal " +
                                     path_of("wett.j01") + " (laden mit Dateiverwaltung, Laden der Daten).\n");
