@@ -100,12 +100,24 @@ void show_rescue_hints() {
     const std::string intro = "Gerettete Daten in ";
     bool elsewhere = false;
     if (paths.size() == 1) {
-        const std::string shown = shown_path(paths[0], HINT_WIDTH - intro.size(), elsewhere);
+        const std::string shown = shown_path(paths[0], HINT_WIDTH, elsewhere);
         const std::string whole = intro + shown + ": " + LOAD_HINT;
         if (!elsewhere && whole.size() <= HINT_WIDTH) {
             write_at(RESCUE_HINT_ROW, 2, whole.c_str());
             return;
         }
+        // A long path whole on a row of its own.
+        int row = RESCUE_HINT_ROW;
+        if (intro.size() + shown.size() <= HINT_WIDTH) {
+            write_at(row++, 2, (intro + shown).c_str());
+        } else {
+            write_at(row++, 2, "Gerettete Daten in");
+            write_at(row++, 2, shown.c_str());
+        }
+        write_at(row, 2,
+                 elsewhere ? "laden mit Dateiverwaltung, Arbeitsverzeichnis wechseln, Laden der Daten"
+                           : LOAD_HINT);
+        return;
     }
     // The newest first.
     int row = RESCUE_HINT_ROW;

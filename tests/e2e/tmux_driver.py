@@ -201,14 +201,30 @@ class TmuxSession:
     # -- the program -------------------------------------------------------------------------
 
     def program_pid(self):
-        """The program's process id: the wrapper's child."""
+        """The program's process id: the first process under the pane that runs the binary (the
+        wrapper's child where it cannot be told, as under a tracer)."""
+        def children(pid):
+            try:
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                    return [int(child) for child in f.read().split()]
+            except OSError:
+                return []
+
+        def runs_binary(pid):
+            try:
+                return os.path.realpath("/proc/%d/exe" % pid) == os.path.realpath(self.binary)
+            except OSError:
+                return False
+
         pane_pid = int(self.display("#{pane_pid}"))
-        try:
-            with open("/proc/%d/task/%d/children" % (pane_pid, pane_pid)) as f:
-                children = f.read().split()
-        except OSError:
-            return None
-        return int(children[0]) if children else None
+        waiting = [pane_pid]
+        while waiting:
+            pid = waiting.pop(0)
+            if runs_binary(pid):
+                return pid
+            waiting.extend(children(pid))
+        first = children(pane_pid)
+        return first[0] if first else None
 
     def send_signal(self, signal_number=signal.SIGTERM):
         pid = self.program_pid()
