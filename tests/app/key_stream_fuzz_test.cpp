@@ -68,6 +68,8 @@ const char* const TYPED_NAMES[] = {"wett.dat",   "voll.dat",    "kaputt.dat",  "
                                    "riesig.dat", "minus.dat",   "nan.dat",     "offen.dat", "schutz.dat",
                                    "neu.dat",    "journal.jnl", "rettung.dat", "wett.bak"};
 
+const char* const REFUSED_NAMES[] = {"kaputt.dat", "fremd.dat", "riesig.dat", "nan.dat", "fehlt.dat"};
+
 // The competitions the key streams find in their directory: a small one with every category
 // and Mini girls and boys, a full one of 200, a damaged and a hostile one of every kind, a file
 // of another program, and a write-protected one.
@@ -531,8 +533,23 @@ private:
             keys.press(KEY_ESC);
             return;
         }
+        // Now and then straight to a load, so that loads follow one another within a run.
+        const std::string heading = keys.row_text(1);
+        if (heading.find("Malvetrin") != std::string::npos && chance(0.08)) {
+            keys.press({'D', KEY_ENTER});
+            return;
+        }
+        if (heading.find("Dateiverwaltung") != std::string::npos && chance(0.3)) {
+            keys.press({'L', KEY_ENTER});
+            return;
+        }
         if (waits_for_a_file_name(keys) && chance(0.6)) {
-            const std::string name = pick(TYPED_NAMES);
+            // The large file and the refused ones more often: a load after the large one leaves
+            // records behind the count, which a refused load must keep.
+            const double roll = std::uniform_real_distribution<double>(0.0, 1.0)(m_random);
+            const std::string name = roll < 0.25  ? "voll.dat"
+                                     : roll < 0.5 ? pick(REFUSED_NAMES)
+                                                  : pick(TYPED_NAMES);
             for (int i = 0; i < Competition::DATA_FILE_NAME_LENGTH; ++i) keys.press(KEY_BACKSPACE);
             keys.press_text(name.c_str());
             keys.press(KEY_ENTER);
