@@ -102,9 +102,9 @@ std::int64_t keep_journal(std::int64_t now_ms) {
 }
 
 void journal_after_save(const char* name) {
-    if (!keeping.active) return;
     const std::string saved = absolute_path_of(name);
     forget_rescue(saved);
+    if (!keeping.active) return;
     if (keeping.file.path() == saved) {
         keeping.file.release();
     } else {
@@ -114,8 +114,11 @@ void journal_after_save(const char* name) {
 }
 
 void journal_after_load(const char* name) {
-    if (!keeping.active) return;
     const std::string loaded = absolute_path_of(name);
+    if (!keeping.active) {
+        forget_rescue(loaded);
+        return;
+    }
     // The previous competition's journal keeps its changes, recorded, for the next start.
     keeping.file.release();
     begin_anew();
