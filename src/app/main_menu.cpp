@@ -9,13 +9,17 @@
 
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
+#include "datafile/journal.h"
 #include "datafile/rescue_file.h"
+#include "datafile/rescue_record.h"
 #include "entry/participant_entry.h"
 #include "entry/rating_basis_entry.h"
 #include "entry/results_entry.h"
 #include "filemenu/file_menu.h"
+#include "filemenu/journal_keeping.h"
 #include "output/output_menu.h"
 #include "platform/code_page.h"
+#include "platform/file_io.h"
 #include "platform/os_services.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
@@ -64,18 +68,77 @@ const char* menu_slots() {
     return slots.data();
 }
 
-// The rescue file found at start, named on the title screen until a file is loaded or saved.
-std::string rescue_hint;
+constexpr int JOURNAL_PROBLEM_ROW = 20;
+constexpr int MOST_NAMED_RESCUES = 3;
+constexpr int HINT_WIDTH = SCREEN_COLS - 2;
+const char LOAD_HINT[] = "laden mit Dateiverwaltung, Laden der Daten";
+
+// A rescued file as the title screen names it: its name alone in the current directory, else
+// its path in the program's own form, shortened at the front to fit width.
+std::string shown_path(const std::string& path, std::size_t width, bool& elsewhere) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    std::string shown;
+    elsewhere = absolute_path_of(name.c_str()) != path;
+    if (!elsewhere) {
+        shown = name;
+    } else if (!drive_form_of(path, shown)) {
+        shown = cp437_of_utf8(path, '?');
+    }
+    if (shown.size() > width) shown = "..." + shown.substr(shown.size() - (width - 3));
+    return shown;
+}
+
+// The rescue files and journals of earlier runs, named until each is loaded, saved over or gone,
+// and a line when this run's journal cannot be written.
+void show_rescue_hints() {
+    const std::string problem = journal_problem();
+    if (!problem.empty()) write_at(JOURNAL_PROBLEM_ROW, 2, problem.substr(0, HINT_WIDTH).c_str());
+    std::vector<std::string> paths = recorded_rescues();
+    std::erase(paths, journal_path());
+    if (paths.empty()) return;
+    const std::string intro = "Gerettete Daten in ";
+    bool elsewhere = false;
+    if (paths.size() == 1) {
+        const std::string shown = shown_path(paths[0], HINT_WIDTH, elsewhere);
+        const std::string whole = intro + shown + ": " + LOAD_HINT;
+        if (!elsewhere && whole.size() <= HINT_WIDTH) {
+            write_at(RESCUE_HINT_ROW, 2, whole.c_str());
+            return;
+        }
+        // A long path whole on a row of its own.
+        int row = RESCUE_HINT_ROW;
+        if (intro.size() + shown.size() <= HINT_WIDTH) {
+            write_at(row++, 2, (intro + shown).c_str());
+        } else {
+            write_at(row++, 2, "Gerettete Daten in");
+            write_at(row++, 2, shown.c_str());
+        }
+        write_at(row, 2,
+                 elsewhere ? "laden mit Dateiverwaltung, Arbeitsverzeichnis wechseln, Laden der Daten"
+                           : LOAD_HINT);
+        return;
+    }
+    // The newest first.
+    int row = RESCUE_HINT_ROW;
+    bool any_elsewhere = false;
+    for (auto it = paths.rbegin(); it != paths.rend() && row < RESCUE_HINT_ROW + MOST_NAMED_RESCUES; ++it) {
+        const std::string line = intro + shown_path(*it, HINT_WIDTH - intro.size(), elsewhere);
+        any_elsewhere = any_elsewhere || elsewhere;
+        write_at(row++, 2, line.c_str());
+    }
+    std::string last = LOAD_HINT;
+    if (any_elsewhere) last = "laden mit Dateiverwaltung, Arbeitsverzeichnis wechseln, Laden der Daten";
+    if (paths.size() > MOST_NAMED_RESCUES)
+        last = "und " + std::to_string(paths.size() - MOST_NAMED_RESCUES) + " weitere; " + LOAD_HINT;
+    write_at(row, 2, last.c_str());
+}
 
 void show_title_screen() {
     show_heading("\n  Malvetrin");
     console_print("%24sVersion %3.2lf", "", PROGRAM_VERSION);
     console_print("\n\n  Datei : %s", competition.data_file_name);
-    if (!rescue_hint.empty() && competition.data_file_name[0] == '\0') {
-        set_cursor(RESCUE_HINT_ROW, 2);
-        console_print("Gerettete Daten in %s: laden mit Dateiverwaltung, Laden der Daten",
-                      rescue_hint.c_str());
-    }
+    show_rescue_hints();
 }
 
 // A line of the end question's frame: left corner or edge, 60 times fill, right one.
@@ -94,7 +157,6 @@ void run_program() {
     std::memcpy(competition.working_directory, competition.start_directory,
                 sizeof competition.working_directory);
     set_defaults();
-    rescue_hint = find_rescue_file();
     main_menu();
 }
 
@@ -157,10 +219,21 @@ void delete_results() {
 }
 
 std::string rescue_competition() {
-    if (!needs_rescue()) return "";
-    char name[RESCUE_NAME_SIZE];
-    if (write_rescue_file(name) != 0) return "malvetrin: die Daten konnten nicht gerettet werden.\n";
-    return std::string("malvetrin: die Daten sind in ") + name + " gerettet.\n";
+    if (!needs_rescue()) return finish_journal();
+    std::string path;
+    int directory_error = 0;
+    if (write_rescue_file(path, directory_error) != 0) {
+        return "malvetrin: die Daten konnten nicht gerettet werden (" +
+               utf8_of_cp437(file_error_text(directory_error)) + ").\n" + finish_journal();
+    }
+    // The rescue file holds everything the journal does, and more.
+    drop_journal();
+    std::string said;
+    if (directory_error != 0) {
+        said = "malvetrin: das Arbeitsverzeichnis nimmt keine Datei an (" +
+               utf8_of_cp437(file_error_text(directory_error)) + ").\n";
+    }
+    return said + "malvetrin: die Daten sind in " + path + " gerettet.\n";
 }
 
 }  // namespace mv

@@ -123,8 +123,9 @@ int make_backup(const char* name, const char* extension);
 // new file is renamed over the name. First it removes the temporary files that stopped saves
 // of the name or its backup left behind. Only a regular file is replaced (cannot_create for a
 // pipe, a device or a directory); the new file keeps the old one's permissions. A
-// write-protected file that could not become the backup is not replaced (cannot_create). On
-// failure the temporary file is removed, the old file keeps its name, and error holds errno.
+// write-protected file (no write permission bit, for root too) or one the user may not write
+// is not replaced, and its backup stays as it was (cannot_create, EACCES). On failure the
+// temporary file is removed, the old file keeps its name, and error holds errno.
 WriteResult write_data_file(const char* name, const std::vector<unsigned char>& bytes, bool backup,
                             int& error);
 

@@ -1,13 +1,12 @@
 #include "datafile/rescue_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "datafile/rescue_record.h"
 #include "platform/file_io.h"
 
 namespace mv {
@@ -15,12 +14,27 @@ namespace {
 
 constexpr int MOST_RESCUE_FILES = 100;
 
-void rescue_name(int number, char (&name)[RESCUE_NAME_SIZE]) {
+std::string rescue_name(const std::string& directory, int number) {
+    char name[24];
     if (number == 0) {
         std::snprintf(name, sizeof name, "rettung.dat");
     } else {
         std::snprintf(name, sizeof name, "rettung%d.dat", number);
     }
+    return directory + name;
+}
+
+// The first free rescue name in directory ("" or a path ending in a slash) written with bytes;
+// its name, or "" with error set.
+std::string write_in(const std::string& directory, const std::vector<unsigned char>& bytes, int& error) {
+    error = EEXIST;
+    for (int number = 0; number < MOST_RESCUE_FILES; ++number) {
+        const std::string name = rescue_name(directory, number);
+        const WriteResult result = write_new_file(name.c_str(), bytes, error);
+        if (result == WriteResult::ok) return name;
+        if (result != WriteResult::cannot_create || error != EEXIST) break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -33,26 +47,25 @@ bool needs_rescue() {
     return saved != encode_data_file(competition);
 }
 
-int write_rescue_file(char (&name)[RESCUE_NAME_SIZE]) {
+int write_rescue_file(std::string& path, int& directory_error) {
     const std::vector<unsigned char> bytes = encode_data_file(competition);
-    for (int number = 0; number < MOST_RESCUE_FILES; ++number) {
-        rescue_name(number, name);
+    path.clear();
+    directory_error = 0;
+    std::string name = write_in("", bytes, directory_error);
+    if (!name.empty()) {
+        directory_error = 0;
+        path = absolute_path_of(name.c_str());
+        if (path.empty()) path = name;
+    } else {
+        const std::string state = state_directory();
         int error = 0;
-        const WriteResult result = write_new_file(name, bytes, error);
-        if (result == WriteResult::ok) return 0;
-        if (result != WriteResult::cannot_create || error != EEXIST) break;
+        if (state.empty() || make_state_directory() != 0) return -1;
+        name = write_in(state + "/", bytes, error);
+        if (name.empty()) return -1;
+        path = name;
     }
-    name[0] = '\0';
-    return -1;
-}
-
-std::string find_rescue_file() {
-    char name[RESCUE_NAME_SIZE];
-    for (int number = MOST_RESCUE_FILES - 1; number >= 0; --number) {
-        rescue_name(number, name);
-        if (::access(name, F_OK) == 0) return name;
-    }
-    return "";
+    record_rescue(path);
+    return 0;
 }
 
 }  // namespace mv

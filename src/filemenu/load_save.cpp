@@ -10,6 +10,7 @@
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/os_services.h"
+#include "filemenu/journal_keeping.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -70,7 +71,9 @@ int load_data() {
         read_key();
         return -1;
     }
+    journal_before_load();
     const int result = load_data_bytes(bytes.data(), bytes.size());
+    if (result == 0) journal_after_load(competition.data_file_name);
     if (result == -2) {
         write_text("\nDies ist kein geeignetes Datenformat");
         read_key();
@@ -90,11 +93,18 @@ int save_data() {
     DataFileHeader header;
     const int probe = probe_data_file(competition.data_file_name, header);
     const bool existing = probe != -1;
+    // The organiser protected the file: it stays as it is, and so does its backup.
+    if (existing && is_write_protected(competition.data_file_name)) {
+        write_text("\n\nDie Datei ist schreibgeschützt: zum Speichern einen anderen Namen eingeben"_cp);
+        read_key();
+        return -1;
+    }
     if (existing && !confirm_replacing(probe, header)) return -3;
 
     int error = 0;
     switch (write_data_file(competition.data_file_name, encode_data_file(competition), existing, error)) {
         case WriteResult::ok:
+            journal_after_save(competition.data_file_name);
             return 0;
         case WriteResult::cannot_create:
             start_own_line();

@@ -9,8 +9,8 @@ namespace mv {
 int load_data();
 
 // Asks for a name and saves the competition under it, the file found there becoming its
-// backup: 0 (saved, or Esc at the name), -1 (not saved: the file could not be created or
-// written), -3 (Esc after the notice about an existing file).
+// backup: 0 (saved, or Esc at the name), -1 (not saved: the file is write-protected, or could not be created
+// or written), -3 (Esc after the notice about an existing file).
 int save_data();
 
 }  // namespace mv

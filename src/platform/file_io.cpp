@@ -26,7 +26,21 @@ namespace {
 constexpr char TEMPORARY_SUFFIX[] = ".XXXXXX";
 constexpr std::size_t TEMPORARY_RANDOM_LENGTH = sizeof TEMPORARY_SUFFIX - 2;
 
-std::string temporary_pattern(const char* name) { return std::string(".") + name + TEMPORARY_SUFFIX; }
+// The directory part of a name (with its final slash; "" for a name in the current directory)
+// and the name within it.
+std::string directory_of(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    return slash == nullptr ? std::string() : std::string(name, static_cast<std::size_t>(slash - name) + 1);
+}
+const char* base_of(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    return slash == nullptr ? name : slash + 1;
+}
+
+// Hidden beside the name, in its directory.
+std::string temporary_pattern(const char* name) {
+    return directory_of(name) + "." + base_of(name) + TEMPORARY_SUFFIX;
+}
 
 void reached(ReplaceStep step) {
     if (replace_step_call != nullptr) replace_step_call(step);
@@ -39,9 +53,10 @@ void discard(const std::string& temporary) {
     errno = saved_errno;
 }
 
-// Makes a rename durable; a directory that cannot be flushed is no reason to fail.
-void flush_directory() {
-    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Makes a rename of name durable; a directory that cannot be flushed is no reason to fail.
+void flush_directory(const char* name) {
+    const std::string directory = directory_of(name);
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -294,6 +309,15 @@ int keep_copy_as(const char* name, const char* copy_name) {
     return 0;
 }
 
+bool is_write_protected(const struct stat& info) {
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool is_write_protected(const char* name) {
+    struct stat info {};
+    return ::stat(name, &info) == 0 && S_ISREG(info.st_mode) && is_write_protected(info);
+}
+
 WriteResult write_file_replacing(const char* name, const std::vector<unsigned char>& bytes,
                                  const char* keep_as, int& error) {
     struct stat old {};
@@ -301,6 +325,16 @@ WriteResult write_file_replacing(const char* name, const std::vector<unsigned ch
     // A pipe or a device under the name is no file of the program; a rename would drop it.
     if (exists && !S_ISREG(old.st_mode)) {
         error = EISDIR;
+        return WriteResult::cannot_create;
+    }
+    // A file is replaced only if it could have been overwritten: the rename would pass over a
+    // write protection, and root passes over every one but the mode's own.
+    if (exists && is_write_protected(old)) {
+        error = EACCES;
+        return WriteResult::cannot_create;
+    }
+    if (exists && ::access(name, W_OK) != 0) {
+        error = errno;
         return WriteResult::cannot_create;
     }
     std::string temporary;
@@ -311,21 +345,14 @@ WriteResult write_file_replacing(const char* name, const std::vector<unsigned ch
     }
     reached(ReplaceStep::temporary_written);
 
-    const bool kept = exists && keep_as != nullptr && keep_copy_as(name, keep_as) == 0;
-    // A file that is not kept elsewhere is replaced only if it could have been overwritten:
-    // the rename would pass over a write protection.
-    if (!kept && ::access(name, W_OK) != 0 && errno != ENOENT) {
-        error = errno;
-        ::unlink(temporary.c_str());
-        return WriteResult::cannot_create;
-    }
+    if (exists && keep_as != nullptr) keep_copy_as(name, keep_as);
     if (std::rename(temporary.c_str(), name) != 0) {
         error = errno;
         ::unlink(temporary.c_str());
         return WriteResult::cannot_create;
     }
     reached(ReplaceStep::replaced);
-    flush_directory();
+    flush_directory(name);
     return WriteResult::ok;
 }
 
@@ -354,12 +381,13 @@ WriteResult write_new_file(const char* name, const std::vector<unsigned char>& b
         }
     }
     discard(temporary);
-    if (result == WriteResult::ok) flush_directory();
+    if (result == WriteResult::ok) flush_directory(name);
     return result;
 }
 
 void remove_stale_temporaries(const char* name) {
-    const std::string prefix = std::string(".") + name + ".";
+    const std::string prefix = std::string(".") + base_of(name) + ".";
+    const std::string directory_name = directory_of(name);
     const auto is_temporary = [&prefix](const char* entry) {
         if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
         const char* random = entry + prefix.size();
@@ -371,7 +399,7 @@ void remove_stale_temporaries(const char* name) {
         }
         return true;
     };
-    DIR* directory = ::opendir(".");
+    DIR* directory = ::opendir(directory_name.empty() ? "." : directory_name.c_str());
     if (directory == nullptr) return;
     while (const dirent* entry = ::readdir(directory)) {
         if (!is_temporary(entry->d_name)) continue;

@@ -7,6 +7,7 @@
 // The functions report failures through their results and errno; they show nothing.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -97,13 +98,19 @@ enum class [[nodiscard]] WriteResult{
 // moment. 0, or -1 with errno set (name and copy_name are then as they were).
 int keep_copy_as(const char* name, const char* copy_name);
 
+// True when name is a regular file without any write permission bit: the user's protection of
+// it, which the program honours for root too.
+bool is_write_protected(const char* name);
+bool is_write_protected(const struct stat& info);
+
 // Writes bytes as the file name without ever leaving the name without a complete file: a
 // temporary file beside it is written and flushed to disk first; then (with keep_as) the old
 // file is kept as keep_as by keep_copy_as; then the new file is renamed over the name. Only a
 // regular file is replaced (anything else under the name is cannot_create), and the new file
-// takes its permissions; a new name is owner read/write. A write-protected file that could not
-// be kept as keep_as is not replaced (cannot_create). On failure the temporary file is removed,
-// the old file keeps its name, and error holds errno.
+// takes its permissions; a new name is owner read/write. A file that is write-protected
+// (is_write_protected) or that the user may not write is never replaced, and nothing is written
+// (cannot_create, EACCES). On failure the temporary file is removed, the old file keeps its
+// name, and error holds errno. name may have a directory part; the temporary file stands in it.
 WriteResult write_file_replacing(const char* name, const std::vector<unsigned char>& bytes,
                                  const char* keep_as, int& error);
 

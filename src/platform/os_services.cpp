@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,18 @@ constexpr int DRIVE_C = 3;
 
 DiskErrorQuestion disk_error_question = nullptr;
 TerminalHandOff terminal_hand_off;
+
+// How long a wait for a child goes without looking whether a signal asked the program to end:
+// a signal interrupts the wait at once, this catches one that came just before it began.
+constexpr int SIGNAL_CHECK_MS = 200;
+// Without a descriptor of the child to wait on, how often to look whether it ended.
+constexpr int CHILD_CHECK_MS = 20;
+
+// A signal that asked the program to end while it waits for a child ends it from here, through
+// the terminal's owner, which writes the rescue first.
+void end_if_asked_from_outside() {
+    if (terminal_hand_off.end_if_asked_from_outside != nullptr) terminal_hand_off.end_if_asked_from_outside();
+}
 
 bool is_disk_error(int error) { return error == EIO || error == ENOMEDIUM; }
 
@@ -81,8 +94,10 @@ void exchange(pid_t child, int input_fd, const InputPieces* next_piece, int outp
     if (input_fd >= 0) ::fcntl(input_fd, F_SETFL, O_NONBLOCK);
     while (input_fd >= 0 || output_fd >= 0) {
         pollfd fds[2] = {{input_fd, POLLOUT, 0}, {output_fd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
+        const int ready = ::poll(fds, 2, SIGNAL_CHECK_MS);
+        end_if_asked_from_outside();
+        if (ready <= 0) {
+            if (ready == 0 || errno == EINTR) continue;
             break;
         }
         if (input_fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
@@ -114,6 +129,27 @@ void exchange(pid_t child, int input_fd, const InputPieces* next_piece, int outp
     }
     close_if_open(input_fd);
     close_if_open(output_fd);
+}
+
+// Waits for the child to end, looking after every wake whether a signal asked the program to
+// end (the backend then ends it from here). 0 with status set, or -1.
+int wait_for_child(pid_t child, int& status) {
+    // A descriptor that becomes readable when the child ends (Linux 5.3 and later).
+    const int child_fd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    int result = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) break;
+        if (ended < 0 && errno != EINTR) {
+            result = -1;
+            break;
+        }
+        pollfd wait{child_fd, POLLIN, 0};
+        ::poll(&wait, 1, child_fd >= 0 ? SIGNAL_CHECK_MS : CHILD_CHECK_MS);
+        end_if_asked_from_outside();
+    }
+    if (child_fd >= 0) ::close(child_fd);
+    return result;
 }
 
 // Starts argv and waits for it. With output, its standard output and error are collected and
@@ -167,9 +203,7 @@ int spawn_and_wait(const std::vector<std::string>& argv, const InputPieces* next
     } while (reported < 0 && errno == EINTR);
 
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
+    if (wait_for_child(child, status) != 0) return -1;
     if (reported == static_cast<ssize_t>(sizeof exec_error)) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

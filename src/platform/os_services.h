@@ -39,11 +39,13 @@ void set_disk_error_question(DiskErrorQuestion question);
 // result of the last call.
 int with_disk_error_guard(const std::function<int()>& call);
 
-// Hands the terminal to a child and takes it back afterwards; the toolkit installs its
-// backend's. Without one a child simply shares the program's streams.
+// Hands the terminal to a child and takes it back afterwards, and ends the program while a child
+// runs when a signal asked it to; the toolkit installs its backend's. Without one a child simply
+// shares the program's streams and a wait for it goes on.
 struct TerminalHandOff {
     void (*suspend)() = nullptr;
     void (*resume)() = nullptr;
+    void (*end_if_asked_from_outside)() = nullptr;
 };
 void set_terminal_hand_off(TerminalHandOff hand_off);
 

@@ -13,8 +13,12 @@ namespace {
 // Ending through the quit confirmation is the user's own choice, not a failure.
 constexpr int QUIT_EXIT_CODE = 0;
 
+// The longest wait the key wait's work can ask for; it is asked again afterwards.
+constexpr std::int64_t MOST_WORK_WAIT_MS = 60 * 1000;
+
 KeyDecoder decoder;
 ExitHandler exit_handler = nullptr;
+KeyWaitWork key_wait_work = nullptr;
 
 // Waits for the next decoded key; the screen is shown before every wait.
 KeyCode next_key() {
@@ -25,6 +29,14 @@ KeyCode next_key() {
         if (std::int64_t deadline = decoder.wait_deadline(); deadline >= 0) {
             timeout =
                 static_cast<int>(std::clamp<std::int64_t>(deadline - b.now_ms(), 0, KeyDecoder::ESC_WAIT_MS));
+        }
+        if (key_wait_work != nullptr) {
+            const std::int64_t now = b.now_ms();
+            if (const std::int64_t wanted = key_wait_work(now); wanted >= 0) {
+                const int until =
+                    static_cast<int>(std::clamp<std::int64_t>(wanted - now, 0, MOST_WORK_WAIT_MS));
+                timeout = timeout < 0 ? until : std::min(timeout, until);
+            }
         }
         flush_screen();
         int byte = b.read_byte(timeout);
@@ -68,6 +80,8 @@ ExitHandler set_exit_handler(ExitHandler handler) {
     exit_handler = handler;
     return previous;
 }
+
+void set_key_wait_work(KeyWaitWork work) { key_wait_work = work; }
 
 void reset_keyboard() { decoder.clear(); }
 

@@ -62,6 +62,12 @@ void confirm_quit();
 using ExitHandler = void (*)(int exit_code);
 ExitHandler set_exit_handler(ExitHandler handler);
 
+// Work the program does while it waits for a key (the journal): called with the backend's clock
+// before every wait. It returns the time at which it wants to be called again (a wait for a key
+// ends then without one), or -1 when only a key needs to end the wait. nullptr: none.
+using KeyWaitWork = std::int64_t (*)(std::int64_t now_ms);
+void set_key_wait_work(KeyWaitWork work);
+
 // Forgets a key sequence or character that has only partly arrived, and decoded keys not read
 // yet (a test session starts clean).
 void reset_keyboard();

@@ -94,7 +94,8 @@ void set_backend(Backend* b) {
     current_backend = b != nullptr ? b : &null_backend;
     // The platform runs children and meets disk errors without knowing the screen: the
     // backend takes the terminal back from a child, and the screen asks about the disk.
-    set_terminal_hand_off({[] { backend().suspend(); }, [] { backend().resume(); }});
+    set_terminal_hand_off({[] { backend().suspend(); }, [] { backend().resume(); },
+                           [] { backend().end_if_asked_from_outside(); }});
     set_disk_error_question(disk_error_guard);
 }
 Backend& backend() { return *current_backend; }

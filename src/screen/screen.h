@@ -56,6 +56,10 @@ public:
     virtual void resume() {}
     // Gives the terminal back as it was found; called on every way out of the program.
     virtual void shutdown() {}
+    // Called by waits other than the one for a key (for a child process) whenever they wake: a
+    // backend that ends the program from its key wait when a signal from outside asks for it
+    // (after keeping what was typed) ends it here as well, since the key wait may be far off.
+    virtual void end_if_asked_from_outside() {}
 };
 
 // The backend in use; the program installs the terminal, tests install a headless backend.

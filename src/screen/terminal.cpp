@@ -563,6 +563,10 @@ void TerminalBackend::shutdown() {
     active_backend = nullptr;
 }
 
+void TerminalBackend::end_if_asked_from_outside() {
+    if (deferred_signal != 0) end_from_outside(deferred_signal);
+}
+
 void TerminalBackend::terminal_lost() {
     // Nobody can answer any more: keep what was typed and end as a hang-up does.
     end_from_outside(SIGHUP);

@@ -64,6 +64,8 @@ public:
     void suspend() override;
     void resume() override;
     void shutdown() override;
+    // A hang-up or termination that arrived meanwhile ends the program now, rescue first.
+    void end_if_asked_from_outside() override;
 
     // What to do before the program ends from outside; without one it ends at once.
     void set_rescue_handler(RescueHandler handler);

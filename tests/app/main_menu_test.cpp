@@ -11,9 +11,11 @@
 
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
+#include "datafile/rescue_record.h"
 #include "platform/code_page.h"
 #include "platform/os_services.h"
 #include "screen/headless.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {
@@ -80,6 +82,32 @@ TEST_F(MainMenuTest, TitleScreenShowsVersionFileAndItems) {
     // The bar covers exactly the item's text.
     EXPECT_EQ(session.screen().attr_at(6, 44), attr_inverse);
     EXPECT_EQ(session.screen().attr_at(6, 45), attr_normal);
+}
+
+// Rescued files of earlier runs, wherever they are: the one in the current directory by its
+// name in one line, others by their paths, the newest first, with the way to load them.
+TEST_F(MainMenuTest, TitleScreenNamesTheRecordedRescues) {
+    TempDirectory dir;
+    StateHome state;
+    std::filesystem::create_directory("anderswo");
+    for (const char* name : {"rettung.dat", "anderswo/wett.jnl", "anderswo/rettung.dat"})
+        write_file_bytes(name, {'x'});
+    record_rescue((dir.path() / "rettung.dat").string());
+    run_menu_until_waiting({});
+    EXPECT_EQ(row(21),
+              padded("  Gerettete Daten in rettung.dat: laden mit Dateiverwaltung, Laden der Daten"));
+    EXPECT_EQ(row(22), std::string(80, ' '));
+
+    std::string elsewhere;
+    ASSERT_TRUE(drive_form_of((dir.path() / "anderswo").string(), elsewhere));
+    record_rescue((dir.path() / "anderswo/wett.jnl").string());
+    record_rescue((dir.path() / "anderswo/rettung.dat").string());
+    record_rescue((dir.path() / "weg.dat").string());  // gone: not named
+    run_menu_until_waiting({});
+    EXPECT_EQ(row(21), padded("  Gerettete Daten in " + elsewhere + "\\rettung.dat"));
+    EXPECT_EQ(row(22), padded("  Gerettete Daten in " + elsewhere + "\\wett.jnl"));
+    EXPECT_EQ(row(23), padded("  Gerettete Daten in rettung.dat"));
+    EXPECT_EQ(row(24), padded("  laden mit Dateiverwaltung, Arbeitsverzeichnis wechseln, Laden der Daten"));
 }
 
 TEST_F(MainMenuTest, HighlightsTheFixedNextItemAfterEachAction) {

@@ -570,8 +570,8 @@ TEST_F(DataFileTest, NineCharacterBaseIsOverwrittenWithoutBackup) {
     EXPECT_EQ(read_file_bytes("wettkampf.dat"), bytes);
 }
 
-TEST_F(DataFileTest, WriteProtectedFileThatCannotBecomeTheBackupStays) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+// Root too: the mode's protection holds where the system would let root write.
+TEST_F(DataFileTest, WriteProtectedFileStaysWithOrWithoutABackup) {
     struct Case {
         const char* name;
         bool backup;
@@ -580,6 +580,7 @@ TEST_F(DataFileTest, WriteProtectedFileThatCannotBecomeTheBackupStays) {
     const Case cases[] = {
         {"wettkampf.dat", true, std::filesystem::perms::owner_read},  // base too long for a backup
         {"wett.dat", false, std::filesystem::perms::none},            // not even readable
+        {"wett.dat", true, std::filesystem::perms::owner_read},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -591,6 +592,7 @@ TEST_F(DataFileTest, WriteProtectedFileThatCannotBecomeTheBackupStays) {
                   WriteResult::cannot_create);
         EXPECT_EQ(error, EACCES);
         EXPECT_EQ(directory_names(), std::vector<std::string>{c.name});
+        EXPECT_EQ(std::filesystem::status(c.name).permissions(), c.mode);
         std::filesystem::permissions(c.name, std::filesystem::perms::owner_read);
         EXPECT_EQ(read_file_bytes(c.name), (Bytes{'a', 'l', 't'}));
     }

@@ -63,7 +63,12 @@ class MainMenuInTerminal(unittest.TestCase):
         self.wait_for_highlight(session, ITEM_ROWS[0])
 
         # The lower-case e ends as well.
-        session.send_keys("Up", "Up", "Enter")
+        # The menu drops keys typed ahead: each key once the one before has shown.
+        session.send_keys("Up")
+        self.wait_for_highlight(session, ITEM_ROWS[6])
+        session.send_keys("Up")
+        self.wait_for_highlight(session, ITEM_ROWS[5])
+        session.send_keys("Enter")
         session.wait_for_text("BEENDEN des Programms", row=1)
         session.send_text("e")
         self.assertEqual(session.wait_exit(), 0)

@@ -8,6 +8,7 @@ status; the pane stays open afterwards so that the terminal it left behind can b
 Python standard library only.
 """
 
+import atexit
 import os
 import re
 import shlex
@@ -31,6 +32,7 @@ WRAPPER = """#!/bin/sh
 while [ ! -e {control}/go ]; do sleep 0.01; done
 stty -g > {control}/stty-before
 TERM=xterm-256color; export TERM
+XDG_STATE_HOME={state_home}; export XDG_STATE_HOME
 cd {workdir}
 {binary}
 echo $? > {control}/status
@@ -44,17 +46,39 @@ class WaitTimeout(AssertionError):
     pass
 
 
+# The program records its rescue files and journals in the user's state directory. The tests'
+# record goes to a directory of their own, one per working directory, so that a later start in
+# the same directory finds it and no test sees another's (nor the user's).
+_STATE_ROOT = None
+_STATE_HOMES = {}
+
+
+def state_home_for(workdir):
+    """The state directory (XDG_STATE_HOME) the sessions in workdir share."""
+    global _STATE_ROOT
+    if _STATE_ROOT is None:
+        _STATE_ROOT = tempfile.mkdtemp(prefix="mv-e2e-state-")
+        atexit.register(shutil.rmtree, _STATE_ROOT, True)
+    key = os.path.realpath(workdir)
+    if key not in _STATE_HOMES:
+        _STATE_HOMES[key] = tempfile.mkdtemp(dir=_STATE_ROOT)
+    return _STATE_HOMES[key]
+
+
 class TmuxSession:
     """One tmux server with one pane running the program."""
 
-    def __init__(self, binary, cols=80, rows=25, workdir=None, record=False):
+    def __init__(self, binary, cols=80, rows=25, workdir=None, record=False, state_home=None, command=None):
         self.binary = os.path.abspath(binary)
+        # A command line to run instead of the binary alone (a wrapper such as setpriv).
+        self.command = command
         self.cols = cols
         self.rows = rows
         self.socket = "malvetrin-e2e-%d-%s" % (os.getpid(), uuid.uuid4().hex[:8])
         self.control = tempfile.mkdtemp(prefix="mv-e2e-control-")
         self.workdir = workdir or tempfile.mkdtemp(prefix="mv-e2e-work-")
         self._own_workdir = workdir is None
+        self.state_home = state_home or state_home_for(self.workdir)
         self.record = record
         self.output_file = None
         self.started = False
@@ -72,8 +96,9 @@ class TmuxSession:
     def start(self):
         wrapper = os.path.join(self.control, "run.sh")
         with open(wrapper, "w") as f:
+            command = self.command or shlex.quote(self.binary)
             f.write(WRAPPER.format(control=shlex.quote(self.control), workdir=shlex.quote(self.workdir),
-                                   binary=shlex.quote(self.binary)))
+                                   binary=command, state_home=shlex.quote(self.state_home)))
         os.chmod(wrapper, 0o755)
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(self.cols), "-y", str(self.rows),
                   wrapper, ";", "set", "-s", "escape-time", "0", ";", "set", "-g", "status", "off")
@@ -224,14 +249,30 @@ class TmuxSession:
     # -- the program -------------------------------------------------------------------------
 
     def program_pid(self):
-        """The program's process id: the wrapper's child."""
+        """The program's process id: the first process under the pane that runs the binary (the
+        wrapper's child where it cannot be told, as under a tracer)."""
+        def children(pid):
+            try:
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                    return [int(child) for child in f.read().split()]
+            except OSError:
+                return []
+
+        def runs_binary(pid):
+            try:
+                return os.path.realpath("/proc/%d/exe" % pid) == os.path.realpath(self.binary)
+            except OSError:
+                return False
+
         pane_pid = int(self.display("#{pane_pid}"))
-        try:
-            with open("/proc/%d/task/%d/children" % (pane_pid, pane_pid)) as f:
-                children = f.read().split()
-        except OSError:
-            return None
-        return int(children[0]) if children else None
+        waiting = [pane_pid]
+        while waiting:
+            pid = waiting.pop(0)
+            if runs_binary(pid):
+                return pid
+            waiting.extend(children(pid))
+        first = children(pane_pid)
+        return first[0] if first else None
 
     def send_signal(self, signal_number=signal.SIGTERM):
         pid = self.program_pid()

@@ -210,6 +210,34 @@ TEST_F(LoadSaveTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
     EXPECT_EQ(read_file_bytes("alt.dat"), encode_data_file(competition));
 }
 
+// Any mode without a write bit protects the file, as root too: it, its backup and their
+// modes stay, and one line says how to save anyway.
+TEST_F(LoadSaveTest, WriteProtectedFileIsNotReplaced) {
+    using std::filesystem::perms;
+    const Bytes old_file = encode_data_file(sample_competition(2, 2));
+    const Bytes old_backup = encode_data_file(sample_competition(1, 1));
+    for (const perms mode : {perms(0444), perms(0400), perms(0)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        for (const char* name : {"wett.dat", "wett.bak"}) {
+            std::filesystem::remove(name);
+            write_file_bytes(name, std::string(name) == "wett.dat" ? old_file : old_backup);
+        }
+        std::filesystem::permissions("wett.dat", mode);
+        std::filesystem::permissions("wett.bak", perms(0640));
+        competition = sample_competition(3);
+        answer("wett.dat", {KEY_ENTER, 'j'});
+        EXPECT_EQ(save_data(), -1);
+        EXPECT_TRUE(shows("Die Datei ist schreibgeschützt: zum Speichern einen anderen Namen eingeben"_cp));
+        EXPECT_FALSE(session.keys().keys_left());
+        EXPECT_EQ(directory_names(), (std::vector<std::string>{"wett.bak", "wett.dat"}));
+        EXPECT_EQ(std::filesystem::status("wett.dat").permissions(), mode);
+        EXPECT_EQ(std::filesystem::status("wett.bak").permissions(), perms(0640));
+        std::filesystem::permissions("wett.dat", perms(0600));
+        EXPECT_EQ(read_file_bytes("wett.dat"), old_file);
+        EXPECT_EQ(read_file_bytes("wett.bak"), old_backup);
+    }
+}
+
 TEST_F(LoadSaveTest, EscAtTheSaveNameWritesNothing) {
     competition = sample_competition(1);
     answer("wett.dat", {KEY_ESC});

@@ -18,6 +18,9 @@
 #if MV_TEST_HAS_FIELDS
 #include "fields/table_editor.h"
 #endif
+#if MV_TEST_HAS_FILEMENU
+#include "filemenu/journal_keeping.h"
+#endif
 #if MV_TEST_HAS_OUTPUT
 #include "output/choosers.h"
 #include "output/output_channel.h"
@@ -35,6 +38,7 @@ void reset_program_state() {
 #if MV_TEST_HAS_SCREEN
     set_backend(nullptr);
     reset_keyboard();
+    set_key_wait_work(nullptr);
     clear_screen();
 #endif
 #if MV_TEST_HAS_COMPETITION
@@ -45,6 +49,9 @@ void reset_program_state() {
 #endif
 #if MV_TEST_HAS_FIELDS
     reset_table_editor();
+#endif
+#if MV_TEST_HAS_FILEMENU
+    stop_journal();
 #endif
 #if MV_TEST_HAS_OUTPUT
     reset_output_channel();

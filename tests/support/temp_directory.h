@@ -40,6 +40,47 @@ private:
     std::filesystem::path m_previous;
 };
 
+// XDG_STATE_HOME set to a path for the length of a test (a fresh directory of its own when none
+// is given), and the previous value put back afterwards.
+class StateHome {
+public:
+    StateHome() : StateHome(std::string()) {}
+    explicit StateHome(const std::string& path) {
+        const char* previous = std::getenv("XDG_STATE_HOME");
+        m_had_previous = previous != nullptr;
+        if (m_had_previous) m_previous = previous;
+        std::string home = path;
+        if (home.empty()) {
+            char pattern[] = "/tmp/malvetrin-test-state-XXXXXX";
+            const char* made = ::mkdtemp(pattern);
+            EXPECT_NE(made, nullptr);
+            home = m_own = made != nullptr ? made : "/tmp";
+        }
+        ::setenv("XDG_STATE_HOME", home.c_str(), 1);
+        m_path = home;
+    }
+    ~StateHome() {
+        if (m_had_previous) {
+            ::setenv("XDG_STATE_HOME", m_previous.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_STATE_HOME");
+        }
+        std::error_code ignored;
+        if (!m_own.empty()) std::filesystem::remove_all(m_own, ignored);
+    }
+    StateHome(const StateHome&) = delete;
+    StateHome& operator=(const StateHome&) = delete;
+
+    // The program's own folder in it.
+    std::filesystem::path folder() const { return std::filesystem::path(m_path) / "malvetrin"; }
+
+private:
+    std::string m_path;
+    std::string m_own;
+    std::string m_previous;
+    bool m_had_previous = false;
+};
+
 inline std::vector<unsigned char> read_file_bytes(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

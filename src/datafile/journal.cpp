@@ -1,0 +1,141 @@
+#include "datafile/journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "datafile/rescue_record.h"
+
+namespace mv {
+namespace {
+
+constexpr std::size_t MOST_BASE_LENGTH = 8;
+constexpr char NO_DATA_FILE_BASE[] = "journal";
+// The pattern of the safe writer's temporary files: ".", the name, ".", six letters or digits.
+constexpr std::size_t TEMPORARY_RANDOM_LENGTH = 6;
+
+bool is_name_character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_alphanumeric(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string journal_name(const char* data_file_name, int number) {
+    std::string base;
+    for (const char* c = data_file_name; *c != '\0' && *c != '.' && base.size() < MOST_BASE_LENGTH; ++c) {
+        // A name typed in the program has no other characters; one from elsewhere may.
+        base += is_name_character(*c) ? *c : '_';
+    }
+    if (base.empty()) base = NO_DATA_FILE_BASE;
+    char extension[8];
+    if (number <= 0) {
+        std::snprintf(extension, sizeof extension, "jnl");
+    } else {
+        std::snprintf(extension, sizeof extension, "j%02d", number % MOST_JOURNAL_NAMES);
+    }
+    return base + "." + extension;
+}
+
+bool is_journal_name(const char* name) {
+    const char* point = std::strchr(name, '.');
+    if (point == nullptr || point == name || static_cast<std::size_t>(point - name) > MOST_BASE_LENGTH)
+        return false;
+    for (const char* c = name; c != point; ++c) {
+        if (!is_name_character(*c)) return false;
+    }
+    const char* extension = point + 1;
+    if (std::strcmp(extension, "jnl") == 0) return true;
+    return std::strlen(extension) == 3 && extension[0] == 'j' && is_digit(extension[1]) &&
+           is_digit(extension[2]) && !(extension[1] == '0' && extension[2] == '0');
+}
+
+void remove_stale_journal_temporaries(const std::string& directory) {
+    DIR* folder = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (folder == nullptr) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.size() < 2 + TEMPORARY_RANDOM_LENGTH || name[0] != '.') continue;
+        const std::size_t suffix = name.size() - TEMPORARY_RANDOM_LENGTH - 1;
+        if (name[suffix] != '.') continue;
+        bool random = true;
+        for (std::size_t i = suffix + 1; i < name.size(); ++i) random = random && is_alphanumeric(name[i]);
+        if (!random || !is_journal_name(name.substr(1, suffix - 1).c_str())) continue;
+        struct stat info {};
+        // A link or a directory of that name is not one the program made.
+        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
+bool JournalFile::still_own() const {
+    struct stat info {};
+    return ::lstat(m_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == m_device &&
+           info.st_ino == m_inode && info.st_size == m_size && info.st_ctim.tv_sec == m_changed.tv_sec &&
+           info.st_ctim.tv_nsec == m_changed.tv_nsec;
+}
+
+void JournalFile::remember_written() {
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) == 0) {
+        m_device = info.st_dev;
+        m_inode = info.st_ino;
+        m_size = info.st_size;
+        m_changed = info.st_ctim;
+    }
+}
+
+WriteResult JournalFile::write(const std::string& directory, const char* data_file_name,
+                               const std::vector<unsigned char>& bytes, int& error) {
+    error = 0;
+    if (exists()) {
+        if (still_own()) {
+            const WriteResult result = write_file_replacing(m_path.c_str(), bytes, nullptr, error);
+            if (result == WriteResult::ok) remember_written();
+            return result;
+        }
+        // Gone, or another file under its name now: that file stays and is no rescue of the
+        // program's; the journal goes on anew.
+        forget_rescue(m_path);
+        m_path.clear();
+    }
+    for (int number = 0; number < MOST_JOURNAL_NAMES; ++number) {
+        const std::string path = directory + "/" + journal_name(data_file_name, number);
+        const WriteResult result = write_new_file(path.c_str(), bytes, error);
+        if (result == WriteResult::cannot_create && error == EEXIST) continue;
+        if (result != WriteResult::ok) return result;
+        m_path = path;
+        remember_written();
+        record_rescue(m_path);
+        return WriteResult::ok;
+    }
+    return WriteResult::cannot_create;
+}
+
+void JournalFile::remove() {
+    if (!exists()) return;
+    if (still_own()) ::unlink(m_path.c_str());
+    forget_rescue(m_path);
+    m_path.clear();
+}
+
+void JournalFile::release() { m_path.clear(); }
+
+bool JournalFile::adopt(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    m_path = path;
+    remember_written();
+    return true;
+}
+
+}  // namespace mv

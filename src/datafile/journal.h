@@ -1,0 +1,71 @@
+// The journal: the competition as it stood after its last completed change, in the data file
+// format, kept beside the data file (in the working directory while there is none), so that a
+// program that dies without a word (kill -9, a crash, a power cut) loses at most the field being
+// typed. It loads like any data file.
+//
+// Its name is the data file's base name (up to its first point, at most 8 characters; "journal"
+// without a data file) with the extension jnl, or j01 ... j99 where that name is taken: the
+// journal never replaces a file it did not write itself, a data file or a rescue file least of
+// all. It is written by the safe writer (a temporary file beside it, flushed, renamed), and its
+// full path goes into the rescue record while it exists. Shows nothing.
+#pragma once
+
+#include <sys/types.h>
+
+#include <ctime>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+
+namespace mv {
+
+inline constexpr int MOST_JOURNAL_NAMES = 100;
+
+// Journal name number (0 to MOST_JOURNAL_NAMES - 1) of a data file name ("" for none): at most
+// 12 characters of letters, digits, '-' and '_' with one point, so the load prompt takes it.
+std::string journal_name(const char* data_file_name, int number);
+
+// True when name (without a directory) has the form of a journal name.
+bool is_journal_name(const char* name);
+
+// Removes the temporary files that stopped writes of journals left in directory ("" for the
+// current one), and nothing else.
+void remove_stale_journal_temporaries(const std::string& directory);
+
+// The journal file of a run: where it is and which file it wrote there last.
+class JournalFile {
+public:
+    // Writes bytes as the journal: over the file it wrote last when that is still the one under
+    // its name, else under the first free journal name of data_file_name in directory (absolute,
+    // without the final slash), which is then recorded. On failure error holds errno and the
+    // journal's file, if any, is as before.
+    WriteResult write(const std::string& directory, const char* data_file_name,
+                      const std::vector<unsigned char>& bytes, int& error);
+    // Removes the file this journal wrote, if it is still the one under its name, and its record.
+    void remove();
+    // Leaves the file and its record as they are (it now keeps data of its own) and forgets it.
+    void release();
+    // Goes on in the journal file path (full) of an earlier run, as it is now; false when it is
+    // no regular file.
+    bool adopt(const std::string& path);
+
+    bool exists() const { return !m_path.empty(); }
+    // The full path; "" before the first write.
+    const std::string& path() const { return m_path; }
+
+private:
+    // True when the file under the path is the one written last.
+    bool still_own() const;
+    void remember_written();
+
+    std::string m_path;
+    // A file removed and made anew may get the same inode: its size and change time tell.
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    off_t m_size = 0;
+    struct timespec m_changed {};
+};
+
+}  // namespace mv
