@@ -6,11 +6,11 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "filemenu/journal_keeping.h"
 #include "filemenu/name_prompts.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/os_services.h"
-#include "filemenu/journal_keeping.h"
 #include "screen/heading.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
