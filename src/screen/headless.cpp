@@ -80,6 +80,9 @@ std::string extended_bytes_of(KeyCode key) {
 
 [[noreturn]] void throw_program_ended(int exit_code) { throw ProgramEnded{exit_code}; }
 
+// The status of a program that Ctrl-C ended, as a shell gives it.
+constexpr int EXIT_AFTER_CTRL_C = 130;
+
 }  // namespace
 
 std::string terminal_bytes_of(KeyCode key) {
@@ -88,6 +91,11 @@ std::string terminal_bytes_of(KeyCode key) {
     if (key < 127) return std::string(1, static_cast<char>(key));
     if (key < 256) return utf8_of(cp437_glyphs[static_cast<std::size_t>(key)]);
     return extended_bytes_of(key);
+}
+
+HeadlessBackend::HeadlessBackend() {
+    // As tmux does, where the end-to-end tests run.
+    m_view.set_erases_in_colour(true);
 }
 
 void HeadlessBackend::press(KeyCode key) {
@@ -114,6 +122,11 @@ void HeadlessBackend::type_ahead(KeyCode key) {
     m_bursts.push_back(Burst{bytes, true});
 }
 
+void HeadlessBackend::resize(int rows, int cols) {
+    if (rows <= 0 || cols <= 0) throw std::invalid_argument("a window has rows and columns");
+    m_bursts.push_back(Burst{"", false, rows, cols});
+}
+
 bool HeadlessBackend::keys_left() const { return !m_bursts.empty(); }
 
 std::string HeadlessBackend::row_text(int row) const { return text_at(row, 0, SCREEN_COLS); }
@@ -128,31 +141,77 @@ std::string HeadlessBackend::text_at(int row, int col, int length) const {
 
 int HeadlessBackend::attr_at(int row, int col) const { return mv::screen().cells[row][col].attr; }
 
-void HeadlessBackend::flush(const Screen&) { ++m_flushes; }
+void HeadlessBackend::flush(const Screen& screen) {
+    ++m_flushes;
+    std::string out;
+    m_view.render(screen, out);
+    if (!out.empty() && m_display) m_display(m_view.rows(), m_view.cols(), out);
+}
 
 int HeadlessBackend::read_byte(int timeout_ms) {
-    if (!m_in_burst) {
-        // Between two bursts: the user is still thinking.
-        if (timeout_ms >= 0) {
-            m_clock_ms += timeout_ms;
-            return -1;
+    for (;;) {
+        if (const int byte = m_view.next_byte(); byte >= 0) {
+            ++m_held_read;
+            return byte;
         }
-        if (m_bursts.empty() && m_refill) m_refill(*this);
-        if (m_bursts.empty()) throw HeadlessInputExhausted{};
-        m_in_burst = true;
-        m_offset = 0;
+        if (m_view.too_small()) {
+            wait_behind_the_notice();
+            continue;
+        }
+        if (!m_in_burst) {
+            // Between two bursts: the user is still thinking.
+            if (timeout_ms >= 0) {
+                m_clock_ms += timeout_ms;
+                return -1;
+            }
+            if (m_bursts.empty() && m_refill) m_refill(*this);
+            if (m_bursts.empty()) throw HeadlessInputExhausted{};
+            if (m_bursts.front().bytes.empty()) {
+                const Burst resize = m_bursts.front();
+                m_bursts.pop_front();
+                apply_resize(resize);
+                continue;
+            }
+            m_in_burst = true;
+            m_offset = 0;
+        }
+        const std::string& bytes = m_bursts.front().bytes;
+        int byte = static_cast<unsigned char>(bytes[m_offset++]);
+        if (m_offset == bytes.size()) {
+            m_bursts.pop_front();
+            m_in_burst = false;
+            m_offset = 0;
+        }
+        return byte;
     }
-    const std::string& bytes = m_bursts.front().bytes;
-    int byte = static_cast<unsigned char>(bytes[m_offset++]);
-    if (m_offset == bytes.size()) {
-        m_bursts.pop_front();
-        m_in_burst = false;
-        m_offset = 0;
+}
+
+void HeadlessBackend::wait_behind_the_notice() {
+    if (m_view.asked_to_end()) {
+        if (m_outside_end) m_outside_end();
+        throw ProgramEnded{EXIT_AFTER_CTRL_C};
     }
-    return byte;
+    // The notice stands as long as the user likes: no wait ends without a key.
+    if (m_bursts.empty() && m_refill) m_refill(*this);
+    if (m_bursts.empty()) throw HeadlessInputExhausted{};
+    const Burst burst = m_bursts.front();
+    m_bursts.pop_front();
+    if (burst.bytes.empty()) {
+        apply_resize(burst);
+    } else {
+        m_held += m_view.take_input(burst.bytes.data(), burst.bytes.size());
+    }
+}
+
+void HeadlessBackend::apply_resize(const Burst& burst) {
+    m_view.resized(burst.rows, burst.cols);
+    // The screen waiting for the key is shown in the new window at once.
+    flush(mv::screen());
 }
 
 void HeadlessBackend::discard_input() {
+    m_held_dropped += m_view.input_waiting();
+    m_view.clear_input();
     // The rest of a burst already arriving is typed ahead as well.
     if (m_in_burst) {
         m_bursts.pop_front();

@@ -42,13 +42,9 @@ constexpr int RESIZE_WAIT_MS = 200;
 // How long the program may take to write its rescue file after a hang-up or termination.
 constexpr unsigned RESCUE_WATCHDOG_SECONDS = 10;
 
-// Ctrl-C: on the notice of a window too small it ends the program after the rescue, with the
+// Ctrl-C on the notice of a window too small ends the program after the rescue, with the
 // status a shell gives a program ended by Ctrl-C.
-constexpr unsigned char CTRL_C_BYTE = 3;
 constexpr int EXIT_AFTER_RESCUE = 130;
-
-// Bytes typed behind the notice that wait for the screen to be seen again.
-constexpr std::size_t MOST_HELD_INPUT = 4096;
 
 // Every signal whose default action ends the process (the real-time signals aside).
 constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,  SIGSEGV, SIGABRT,   SIGBUS,
@@ -303,14 +299,12 @@ int TerminalBackend::open_on(int in_fd, int out_fd) {
     restore.out_fd = out_fd;
     m_start_rows = 0;
     m_start_cols = 0;
-    m_input.clear();
-    m_input_pos = 0;
+    m_view.clear_input();
     m_last_screen = nullptr;
     m_bell = false;
     m_suspended = false;
-    m_notice_shown = false;
-    m_renderer.invalidate();
-    m_renderer.set_erases_in_colour(
+    m_view.invalidate();
+    m_view.set_erases_in_colour(
         terminal_erases_in_colour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")));
 
     m_cursor_shape = DEFAULT_CURSOR_SHAPE;
@@ -353,21 +347,17 @@ void TerminalBackend::enter_raw_mode() {
 void TerminalBackend::read_size() {
     winsize size{};
     if (::ioctl(m_out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        m_rows = size.ws_row;
-        m_cols = size.ws_col;
+        m_view.resized(size.ws_row, size.ws_col);
     } else {
         // A terminal that does not tell its size is taken to be large enough.
-        m_rows = SCREEN_ROWS;
-        m_cols = SCREEN_COLS;
+        m_view.resized(SCREEN_ROWS, SCREEN_COLS);
     }
 }
-
-bool TerminalBackend::too_small() const { return m_rows < SCREEN_ROWS || m_cols < SCREEN_COLS; }
 
 void TerminalBackend::prepare_restore() {
     // The old size goes back only when the terminal took 80 x 25 and the user has not resized
     // it since.
-    bool give_size_back = m_start_rows > 0 && m_rows == SCREEN_ROWS && m_cols == SCREEN_COLS;
+    bool give_size_back = m_start_rows > 0 && m_view.rows() == SCREEN_ROWS && m_view.cols() == SCREEN_COLS;
     std::string text = give_size_back ? restore_sequence(m_cursor_shape, m_start_rows, m_start_cols)
                                       : restore_sequence(m_cursor_shape, 0, 0);
     int next = 1 - restore.current;
@@ -380,12 +370,12 @@ void TerminalBackend::prepare_restore() {
 void TerminalBackend::ask_for_full_size() {
     window_changed = 0;
     read_size();
-    if (!too_small()) return;
-    m_start_rows = m_rows;
-    m_start_cols = m_cols;
+    if (!m_view.too_small()) return;
+    m_start_rows = m_view.rows();
+    m_start_cols = m_view.cols();
     write_all("\x1b[8;25;80t");
     std::int64_t deadline = now_ms() + RESIZE_WAIT_MS;
-    while (too_small()) {
+    while (m_view.too_small()) {
         std::int64_t left = deadline - now_ms();
         if (left <= 0) break;
         pollfd wake{wake_pipe[0], POLLIN, 0};
@@ -404,28 +394,32 @@ std::string TerminalBackend::ask_cursor_shape() {
     // Whatever comes before the last answer is answers or keys typed ahead of the first screen,
     // which the first menu discards anyway: it goes. Answers that come too late for this wait
     // stay in the input, where the keyboard swallows them as no keys.
-    const std::size_t start = m_input.size();
+    std::string arrived;
+    std::string shape;
+    std::size_t answered = 0;  // the bytes up to the end of the last answer
     const std::int64_t deadline = now_ms() + ANSWER_WAIT_MS;
     for (;;) {
-        std::string shape;
-        const std::size_t end = find_answers(std::string_view(m_input).substr(start), shape);
+        shape.clear();
+        const std::size_t end = find_answers(arrived, shape);
         if (end != std::string_view::npos) {
-            m_input.erase(0, start + end);
-            return shape;
+            answered = end;
+            break;
         }
         const std::int64_t left = deadline - now_ms();
-        if (left <= 0) return shape;
+        if (left <= 0) break;
         pollfd in{m_in_fd, POLLIN, 0};
         const int ready = ::poll(&in, 1, static_cast<int>(left));
-        if (ready < 0 && errno != EINTR) return shape;
+        if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
         char bytes[256];
         const ssize_t n = ::read(m_in_fd, bytes, sizeof bytes);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         // A terminal gone shows at the first wait for a key.
-        if (n <= 0) return shape;
-        if (m_input.size() < MOST_HELD_INPUT) m_input.append(bytes, static_cast<std::size_t>(n));
+        if (n <= 0) break;
+        if (arrived.size() < WindowView::MOST_HELD_INPUT) arrived.append(bytes, static_cast<std::size_t>(n));
     }
+    m_view.take_input(arrived.data() + answered, arrived.size() - answered);
+    return shape;
 }
 
 void TerminalBackend::write_all(const std::string& bytes) {
@@ -438,23 +432,12 @@ void TerminalBackend::flush(const Screen& screen) {
     if (window_changed != 0) {
         window_changed = 0;
         drain_wake_pipe();
-        read_size();
         // Whatever the terminal did with its cells on the resize, the screen comes back whole.
-        m_renderer.invalidate();
-        m_notice_shown = false;
+        read_size();
         prepare_restore();
     }
     std::string out;
-    if (too_small()) {
-        if (!m_notice_shown) m_renderer.render_notice(m_rows, m_cols, out);
-        m_notice_shown = true;
-    } else {
-        if (m_notice_shown) {
-            m_notice_shown = false;
-            m_renderer.invalidate();
-        }
-        m_renderer.render(screen, out);
-    }
+    m_view.render(screen, out);
     if (m_bell) out += '\a';
     m_bell = false;
     if (!out.empty()) write_all(out);
@@ -463,13 +446,11 @@ void TerminalBackend::flush(const Screen& screen) {
 int TerminalBackend::read_byte(int timeout_ms) {
     if (deferred_signal != 0) end_from_outside(deferred_signal);
     if (!m_open) return -1;
-    // While the notice stands in place of the screen, keys wait: nothing acts on a screen the
-    // user cannot see.
-    if (!too_small() && m_input_pos < m_input.size())
-        return static_cast<unsigned char>(m_input[m_input_pos++]);
+    // While the notice stands in place of the screen, keys wait.
+    if (const int byte = m_view.next_byte(); byte >= 0) return byte;
     const std::int64_t deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : -1;
     for (;;) {
-        const bool hidden = too_small();
+        const bool hidden = m_view.too_small();
         int wait = -1;
         if (deadline >= 0 && !hidden) wait = static_cast<int>(std::max<std::int64_t>(0, deadline - now_ms()));
         pollfd fds[2] = {{m_in_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
@@ -480,10 +461,10 @@ int TerminalBackend::read_byte(int timeout_ms) {
         // The screen waiting for this key is shown again in the new window at once.
         if (window_changed != 0 && m_last_screen != nullptr) flush(*m_last_screen);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) take_input();
-        if (!too_small()) {
-            if (m_input_pos < m_input.size()) return static_cast<unsigned char>(m_input[m_input_pos++]);
+        if (!m_view.too_small()) {
+            if (const int byte = m_view.next_byte(); byte >= 0) return byte;
             if (deadline >= 0 && now_ms() >= deadline) return -1;
-        } else if (m_input.find(static_cast<char>(CTRL_C_BYTE), m_input_pos) != std::string::npos) {
+        } else if (m_view.asked_to_end()) {
             // A window that cannot grow still has a way out, and what was typed is kept.
             end_from_outside(0);
         }
@@ -491,16 +472,10 @@ int TerminalBackend::read_byte(int timeout_ms) {
 }
 
 void TerminalBackend::take_input() {
-    if (m_input_pos == m_input.size()) {
-        m_input.clear();
-        m_input_pos = 0;
-    }
     char bytes[256];
     const ssize_t n = ::read(m_in_fd, bytes, sizeof bytes);
     if (n > 0) {
-        // Typing blind behind the notice keeps at most this much.
-        if (m_input.size() - m_input_pos < MOST_HELD_INPUT)
-            m_input.append(bytes, static_cast<std::size_t>(n));
+        m_view.take_input(bytes, static_cast<std::size_t>(n));
         return;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) terminal_lost();
@@ -513,8 +488,7 @@ std::int64_t TerminalBackend::now_ms() {
 }
 
 void TerminalBackend::discard_input() {
-    m_input.clear();
-    m_input_pos = 0;
+    m_view.clear_input();
     if (!m_open) return;
     ::tcflush(m_in_fd, TCIFLUSH);
     // Raw mode reads return at once; this takes what arrived between the flush and now.
@@ -524,8 +498,8 @@ void TerminalBackend::discard_input() {
 }
 
 void TerminalBackend::note_scroll(int top, int bottom, int lines) {
-    if (!m_open || m_suspended || m_notice_shown || window_changed != 0) return;
-    m_renderer.scroll(top, bottom, lines);
+    if (!m_open || m_suspended || window_changed != 0) return;
+    m_view.note_scroll(top, bottom, lines);
 }
 
 void TerminalBackend::suspend() {
@@ -546,8 +520,6 @@ void TerminalBackend::resume() {
     drain_wake_pipe();
     read_size();
     prepare_restore();
-    m_renderer.invalidate();
-    m_notice_shown = false;
 }
 
 void TerminalBackend::shutdown() {

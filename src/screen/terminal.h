@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/frame_renderer.h"
 #include "screen/screen.h"
+#include "screen/window_view.h"
 
 namespace mv {
 
@@ -73,7 +73,6 @@ public:
 private:
     void enter_raw_mode();
     void read_size();
-    bool too_small() const;
     void prepare_restore();
     void ask_for_full_size();
     // The terminal's answer to the question for its cursor shape, as the sequence that sets it;
@@ -85,22 +84,17 @@ private:
     [[noreturn]] void end_from_outside(int signal_number);
     void take_input();
 
-    FrameRenderer m_renderer;
+    WindowView m_view;
     const Screen* m_last_screen = nullptr;  // repainted when the window changes during a wait
-    std::string m_input;                    // bytes read and not yet taken; held while the notice stands
-    std::size_t m_input_pos = 0;
-    std::string m_cursor_shape;  // the terminal's own, sent when it is given back
+    std::string m_cursor_shape;             // the terminal's own, sent when it is given back
     RescueHandler m_rescue = nullptr;
     int m_in_fd = -1;
     int m_out_fd = -1;
-    int m_own_fd = -1;  // /dev/tty when this backend opened it
-    int m_rows = SCREEN_ROWS;
-    int m_cols = SCREEN_COLS;
+    int m_own_fd = -1;     // /dev/tty when this backend opened it
     int m_start_rows = 0;  // the size found at start when the backend asked for 80 x 25
     int m_start_cols = 0;
     bool m_open = false;
     bool m_suspended = false;
-    bool m_notice_shown = false;
     bool m_bell = false;
 };
 

@@ -12,7 +12,12 @@
 //   but by a save of its own;
 // - the journal, when there is one, holds the competition as it stood at its last write, which
 //   the key wait brings up to date before every key;
-// - after a hang-up the rescue file holds the competition.
+// - after a hang-up the rescue file holds the competition;
+// - a window made too small for a few keys shows the notice in place of the screen, its keys
+//   wait behind it (the competition and the screen unchanged until it grows), and once it is
+//   large again the terminal shows exactly the screen, the first key that waited acts and the
+//   others arrive as keys typed ahead. Every frame's bytes go through a model of the terminal,
+//   which must show the screen exactly whenever the window is large enough.
 //
 // The test command runs it for a few seconds; a long run by hand:
 //   MALVETRIN_KEY_FUZZ_SECONDS=600 build-sanitize/tests/app_tests --gtest_filter='KeyStream*'
@@ -47,6 +52,7 @@
 #include "support/participants.h"
 #include "support/program_state.h"
 #include "support/temp_directory.h"
+#include "support/terminal_model.h"
 
 namespace mv {
 namespace {
@@ -57,6 +63,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int KEYS_PER_SEED = 3000;
 constexpr double DEFAULT_SECONDS = 4.0;
 constexpr double HANG_UP_CHANCE = 0.002;
+constexpr double RESIZE_CHANCE = 0.01;
+// The most keys typed while the window is too small.
+constexpr int MOST_KEYS_BEHIND_THE_NOTICE = 4;
 
 const KeyCode NAVIGATION_KEYS[] = {KEY_UP,   KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_TAB,      KEY_PGUP,
                                    KEY_PGDN, KEY_HOME, KEY_END,  KEY_SPACE, KEY_BACKSPACE};
@@ -170,6 +179,30 @@ bool waits_for_a_file_name(const HeadlessBackend& screen) {
 
 // Thrown from the key stream where the terminal would hang up; the next start follows.
 struct HungUp {};
+
+bool same_screen(const Screen& a, const Screen& b) {
+    if (a.cursor_row != b.cursor_row || a.cursor_col != b.cursor_col) return false;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int col = 0; col < SCREEN_COLS; ++col) {
+            if (!(a.cells[row][col] == b.cells[row][col])) return false;
+        }
+    }
+    return true;
+}
+
+// A window too small for a few keys, from its shrinking until the keys that waited are taken:
+// the competition and the screen as they were, and the backend's counts of held bytes then.
+struct PendingResize {
+    bool under_way = false;
+    bool notice_shown = false;
+    bool grown = false;
+    Competition competition;
+    Screen screen;
+    std::size_t first_key_bytes = 0;
+    std::size_t held = 0;
+    std::size_t read = 0;
+    std::size_t dropped = 0;
+};
 
 // The differences between two competitions, by field.
 class Differences {
@@ -302,7 +335,15 @@ public:
             if (std::optional<Bytes> bytes = bytes_of(name)) m_files[name] = *bytes;
         }
         HeadlessSession session;
+        m_backend = &session.keys();
         session.keys().set_refill([this](HeadlessBackend& keys) { next_keys(keys); });
+        session.keys().set_display(
+            [this](int rows, int cols, const std::string& bytes) { show(rows, cols, bytes); });
+        // Ctrl-C on the notice: the terminal keeps what was typed and ends, as on a hang-up.
+        session.keys().set_outside_end([this] {
+            m_resize = PendingResize{};
+            hang_up();
+        });
         while (m_keys < KEYS_PER_SEED && m_faults.empty()) {
             start_journal();
             try {
@@ -319,9 +360,13 @@ public:
             reset_keyboard();
             competition = Competition{};
             m_pending = PendingFileAction{};
+            m_resize = PendingResize{};
         }
         stop_journal();
         session.keys().set_refill(nullptr);
+        session.keys().set_display(nullptr);
+        session.keys().set_outside_end(nullptr);
+        m_backend = nullptr;
         return m_faults;
     }
 
@@ -473,6 +518,83 @@ private:
         }
     }
 
+    // A frame as the terminal gets it, in a window of rows x cols.
+    void show(int rows, int cols, const std::string& bytes) {
+        if (rows != m_window_rows || cols != m_window_cols) {
+            m_terminal.resize(rows, cols);
+            m_window_rows = rows;
+            m_window_cols = cols;
+        }
+        m_terminal.feed(bytes);
+        PendingResize& r = m_resize;
+        if (rows < SCREEN_ROWS || cols < SCREEN_COLS) {
+            r.notice_shown = r.notice_shown || bytes.find("Das Fenster") != std::string::npos;
+            return;
+        }
+        if (r.under_way && !r.grown) grown_back(*m_backend);
+        if (const std::string d = m_terminal.differences(mv::screen()); !d.empty()) {
+            fault(std::string(r.under_way ? "after the window grew back" : "in a window large enough") +
+                  ", the terminal differs from the screen in " + d);
+        }
+    }
+
+    // The window shrinks below 80 x 25, a few keys are typed, and it grows back.
+    void shrink(HeadlessBackend& keys) {
+        PendingResize& r = m_resize;
+        r = PendingResize{};
+        r.under_way = true;
+        r.competition = competition;
+        r.screen = mv::screen();
+        r.held = keys.held_bytes();
+        r.read = keys.held_bytes_read();
+        r.dropped = keys.held_bytes_dropped();
+        auto small_size = [this] {
+            const int shape = between(0, 2);
+            return std::pair<int, int>(shape == 1 ? SCREEN_ROWS : between(5, SCREEN_ROWS - 1),
+                                       shape == 0 ? SCREEN_COLS : between(20, SCREEN_COLS - 1));
+        };
+        const auto [rows, cols] = small_size();
+        keys.resize(rows, cols);
+        const int count = between(1, MOST_KEYS_BEHIND_THE_NOTICE);
+        for (int i = 0; i < count; ++i) {
+            const KeyCode key = random_key();
+            if (i == 0) r.first_key_bytes = terminal_bytes_of(key).size();
+            keys.press(key);
+            if (chance(0.2)) {
+                const auto [other_rows, other_cols] = small_size();
+                keys.resize(other_rows, other_cols);
+            }
+        }
+        keys.resize(SCREEN_ROWS, SCREEN_COLS);
+    }
+
+    // The frame of the window grown back, before any key that waited is read.
+    void grown_back(const HeadlessBackend& keys) {
+        PendingResize& r = m_resize;
+        r.grown = true;
+        if (!r.notice_shown) fault("no notice while the window was too small");
+        if (keys.held_bytes_read() != r.read)
+            fault("a key typed behind the notice was read before the window grew");
+        if (const Differences d = compare_competitions(r.competition, competition); !d.empty())
+            fault("the competition changed while the window was too small: " + d.text());
+        if (!same_screen(r.screen, mv::screen())) fault("the screen changed while the window was too small");
+    }
+
+    // At the first wait after the keys that waited have all been read or dropped.
+    void check_resize(const HeadlessBackend& keys) {
+        PendingResize& r = m_resize;
+        if (!r.under_way) return;
+        if (!r.grown) fault("no frame when the window grew back");
+        const std::size_t held = keys.held_bytes() - r.held;
+        const std::size_t read = keys.held_bytes_read() - r.read;
+        const std::size_t dropped = keys.held_bytes_dropped() - r.dropped;
+        if (read < r.first_key_bytes) fault("the first key typed behind the notice did not act");
+        if (read + dropped != held)
+            fault("of " + std::to_string(held) + " bytes typed behind the notice " + std::to_string(read) +
+                  " were read and " + std::to_string(dropped) + " dropped");
+        r = PendingResize{};
+    }
+
     // What the terminal does on a hang-up: the rescue, and the end.
     [[noreturn]] void hang_up() {
         const bool needed = needs_rescue();
@@ -525,9 +647,14 @@ private:
     // The next keys, after the checks, from what the screen shows now.
     void next_keys(HeadlessBackend& keys) {
         check(keys);
+        check_resize(keys);
         if (m_keys >= KEYS_PER_SEED || !m_faults.empty()) return;
         ++m_keys;
         if (chance(HANG_UP_CHANCE)) hang_up();
+        if (chance(RESIZE_CHANCE)) {
+            shrink(keys);
+            return;
+        }
         // A change of directory could take the key stream out of its own directory.
         if (keys.row_text(1).find("Arbeitsverzeichnis wechseln") != std::string::npos) {
             keys.press(KEY_ESC);
@@ -564,6 +691,11 @@ private:
     std::vector<std::string> m_faults;
     std::map<std::string, Bytes> m_files;
     PendingFileAction m_pending;
+    PendingResize m_resize;
+    HeadlessBackend* m_backend = nullptr;
+    test::TerminalModel m_terminal{true};  // the headless backend erases in colour, as tmux does
+    int m_window_rows = SCREEN_ROWS;
+    int m_window_cols = SCREEN_COLS;
 };
 
 double fuzz_seconds() {
