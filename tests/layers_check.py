@@ -10,8 +10,8 @@ from which CMake also links the libraries:
 - a test includes its folder's library, what that stands on, and tests/support (whose helpers
   every test executable shares).
 
-Usage: layers_check.py LAYERS_TXT SRC_DIR [TESTS_DIR]. Prints every fault and exits 1 when
-there is one.
+Usage: layers_check.py SRC_DIR [TESTS_DIR]; the map is SRC_DIR/layers.txt. Prints every fault
+and exits 1 when there is one.
 """
 
 import os
@@ -136,12 +136,12 @@ def test_faults(libraries, root):
 
 
 def main(argv):
-    if len(argv) < 3:
+    if len(argv) < 2 or not os.path.isdir(argv[1]):
         sys.exit(__doc__)
-    layers, libraries = read_map(argv[1])
-    faults = map_faults(layers, libraries) + source_faults(libraries, argv[2])
-    if len(argv) > 3:
-        faults += test_faults(libraries, argv[3])
+    layers, libraries = read_map(os.path.join(argv[1], "layers.txt"))
+    faults = map_faults(layers, libraries) + source_faults(libraries, argv[1])
+    if len(argv) > 2:
+        faults += test_faults(libraries, argv[2])
     for fault in faults:
         print(fault)
     return 1 if faults else 0
