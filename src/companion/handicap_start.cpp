@@ -67,12 +67,7 @@ std::string no_handicap_text(const HandicapStart& start) {
 }
 
 std::string handicap_text(const std::vector<HandicapStart>& starts) {
-    const std::string title = utf8_of_field(competition.title);
-    const std::string date = utf8_of_field(competition.date);
-    std::string out = "Jagdstart";
-    if (!title.empty()) out += "  " + title;
-    if (!date.empty()) out += "  Datum " + date;
-    out += "\n";
+    std::string out = text_list_heading("Jagdstart");
     for (const HandicapStart& start : starts) {
         out += "\n";
         if (!start.possible) {

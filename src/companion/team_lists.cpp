@@ -2,7 +2,6 @@
 
 #include "companion/html_page.h"
 #include "companion/text_forms.h"
-#include "competition/competition_state.h"
 
 namespace mv {
 
@@ -77,12 +76,7 @@ std::string teams_note(const CategoryTeams& teams) {
 }
 
 std::string teams_text(const std::vector<CategoryTeams>& rankings) {
-    const std::string title = utf8_of_field(competition.title);
-    const std::string date = utf8_of_field(competition.date);
-    std::string out = "Mannschaftswertung";
-    if (!title.empty()) out += "  " + title;
-    if (!date.empty()) out += "  Datum " + date;
-    out += "\n";
+    std::string out = text_list_heading("Mannschaftswertung");
     for (const CategoryTeams& category : rankings) {
         out += "\n" + category_name(category.category) + ", " + std::to_string(category.participants) +
                " Teilnehmer\n" + teams_note(category) + "\n";

@@ -1,5 +1,6 @@
 #include "companion/text_forms.h"
 
+#include "competition/competition_state.h"
 #include "platform/code_page.h"
 
 namespace mv {
@@ -111,6 +112,15 @@ std::string padded(std::string_view text, std::size_t width, bool left) {
     const std::size_t length = utf8_length(text);
     const std::string fill(length < width ? width - length : 0, ' ');
     return left ? std::string(text) + fill : fill + std::string(text);
+}
+
+std::string text_list_heading(const char* name) {
+    const std::string title = utf8_of_field(competition.title);
+    const std::string date = utf8_of_field(competition.date);
+    std::string out = name;
+    if (!title.empty()) out += "  " + title;
+    if (!date.empty()) out += "  Datum " + date;
+    return out + "\n";
 }
 
 }  // namespace mv

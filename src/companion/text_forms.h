@@ -47,4 +47,8 @@ std::size_t utf8_length(std::string_view text);
 // Text padded with blanks on the right (left = false: on the left) to width code points.
 std::string padded(std::string_view text, std::size_t width, bool left = true);
 
+// The first line of a text list: its name, then the competition's title and date where they
+// are given ("Jagdstart  Kreismeisterschaft  Datum 14.06.25"), and the line end.
+std::string text_list_heading(const char* name);
+
 }  // namespace mv

@@ -94,15 +94,7 @@ TEST(Certificates, PageInTheProgramsDesign) {
 }
 
 Participant rider(const char* name, char sex, char group, const char* club, int points) {
-    Participant p{};
-    set_field(p.name, name);
-    set_field(p.first_name, "Kim");
-    set_field(p.club, club);
-    p.sex = sex;
-    p.birth_year = 11;
-    p.group = group;
-    p.riding_points = static_cast<std::int16_t>(points);
-    return p;
+    return test::rider(name, "Kim", sex, group, club, points, 11);
 }
 
 // Totals are the riding points: Mini Ohm 300, Uhl 200; Jugend B männl. Öz 900, Berg 800,

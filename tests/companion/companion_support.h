@@ -58,6 +58,21 @@ void set_field(char (&field)[N], const char* text) {
     std::memcpy(field, text, std::min(std::strlen(text), N - 1));
 }
 
+// A participant whose only result is riding points: without other results his total is those
+// points, as typed.
+inline Participant rider(const char* name, const char* first_name, char sex, char group, const char* club,
+                         int points, int birth_year = 10) {
+    Participant p{};
+    set_field(p.name, name);
+    set_field(p.first_name, first_name);
+    set_field(p.club, club);
+    p.sex = sex;
+    p.birth_year = static_cast<std::int16_t>(birth_year);
+    p.group = group;
+    p.riding_points = static_cast<std::int16_t>(points);
+    return p;
+}
+
 // Makes participants the table of the global competition and saves it as the data file path.
 inline void save_with_participants(const std::vector<Participant>& participants, const std::string& path) {
     competition.participant_count = static_cast<std::int16_t>(participants.size());

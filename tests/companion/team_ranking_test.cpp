@@ -21,6 +21,8 @@
 namespace mv {
 namespace {
 
+using test::rider;
+
 using test::file_text;
 using test::run_command;
 using test::ScratchDirectory;
@@ -125,20 +127,7 @@ TEST(TeamRanking, ClubNamesInGermanOrder) {
     EXPECT_EQ(club_key("  ÄÖÜ É Sc  "), "äöü é sc");
 }
 
-Participant rider(const char* name, const char* first_name, char sex, char group, const char* club,
-                  int points) {
-    Participant p{};
-    set_field(p.name, name);
-    set_field(p.first_name, first_name);
-    set_field(p.club, club);
-    p.sex = sex;
-    p.birth_year = 10;
-    p.group = group;
-    p.riding_points = static_cast<std::int16_t>(points);
-    return p;
-}
-
-// Without other results a participant's total is his riding points, as typed.
+// Every total is the riding points.
 // Jugend B männl., the best 3 count:
 //   TV Süd   Bauer 1000, Brandt 750, Busch 650                         = 2400, best 1000
 //   SC Nord  Adler 900, Arndt 800 (SC NORD), Amann 700 (Amann 600 not)  = 2400, best 900

@@ -22,9 +22,8 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_data_file import press, type_text  # noqa: E402
 from test_live_display import competition, free_port  # noqa: E402
-from tmux_driver import TmuxSession, Typist, highlighted_rows  # noqa: E402
+from tmux_driver import TmuxSession, Typist, highlighted_rows, load_data_file, press  # noqa: E402
 
 BINARY = None
 COMPANION = os.environ.get("MALVETRIN_DATEN", "")
@@ -128,14 +127,7 @@ class LiveDisplayInBrowser(unittest.TestCase):
         self.addCleanup(s.stop)
         s.wait_for_text("Dateiverwaltung", row=6)
         s.wait_until(lambda: highlighted_rows(s) == [6], what="the file menu item")
-        s.send_keys("Enter")
-        s.wait_for_text("Dateiverwaltung", row=1)
-        s.send_keys("Enter")
-        s.wait_for_text("Bitte den Dateinamen eingeben :")
-        type_text(s, "wett.dat")
-        press(s, "Enter")
-        s.wait_for_text("  Datei : wett.dat", row=3)
-        s.wait_until(lambda: highlighted_rows(s) == [8], what="the bar after loading")
+        load_data_file(s, "wett.dat")
         press(s, "Down", "Down", "Enter")
         s.wait_for_text("Eingabe der Ergebnisse", row=1)
         s.wait_for_text("02:20,40", row=6)

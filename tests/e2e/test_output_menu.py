@@ -14,7 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from data_file_writer import Participant, data_file  # noqa: E402
-from tmux_driver import TmuxSession, highlighted_rows, press, type_text  # noqa: E402
+from tmux_driver import TmuxSession, highlighted_rows, load_data_file, press  # noqa: E402
 
 BINARY = None
 ITEM_ROWS = [4, 6, 8, 10, 12, 14, 16, 18, 20]
@@ -57,14 +57,7 @@ class OutputMenuInTerminal(unittest.TestCase):
                                 what="item %d highlighted" % item)
 
     def load_competition(self):
-        s = self.session
-        press(s, "Enter")
-        s.wait_for_text("Dateiverwaltung", row=1)
-        press(s, "Enter")
-        s.wait_for_text("Bitte den Dateinamen eingeben :")
-        type_text(s, "abend.dat")
-        press(s, "Enter")
-        s.wait_for_text("  Datei : abend.dat", row=3)
+        load_data_file(self.session, "abend.dat")
 
     def open_output_menu(self):
         s = self.session

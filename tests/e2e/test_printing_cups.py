@@ -26,7 +26,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from data_file_writer import Participant, data_file  # noqa: E402
-from tmux_driver import TmuxSession, highlighted_rows, press, type_text  # noqa: E402
+from tmux_driver import TmuxSession, highlighted_rows, load_data_file, press  # noqa: E402
 
 BINARY = None
 CUPSFILTER = shutil.which("cupsfilter") or ("/usr/sbin/cupsfilter" if os.access("/usr/sbin/cupsfilter", os.X_OK) else None)
@@ -261,14 +261,7 @@ class PrintingThroughCups(unittest.TestCase):
 
     def test_result_list_and_fencing_grid_fit_an_a4_sheet(self):
         s = self.session
-        press(s, "Enter")
-        s.wait_for_text("Dateiverwaltung", row=1)
-        press(s, "Enter")
-        s.wait_for_text("Bitte den Dateinamen eingeben :")
-        type_text(s, "abend.dat")
-        press(s, "Enter")
-        s.wait_for_text("  Datei : abend.dat", row=3)
-        s.wait_until(lambda: highlighted_rows(s) == [8], what="the main menu after loading")
+        load_data_file(s, "abend.dat")
         press(s, "Down", "Down", "Down", "Enter")
         s.wait_for_text("Ausgabe der Listen", row=1)
         self.wait_for_item(0)

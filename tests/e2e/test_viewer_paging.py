@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from data_file_writer import Participant, data_file  # noqa: E402
-from tmux_driver import TmuxSession, highlighted_rows, press, type_text  # noqa: E402
+from tmux_driver import TmuxSession, highlighted_rows, load_data_file, press  # noqa: E402
 
 BINARY = None
 ROWS = 25
@@ -62,14 +62,7 @@ class ViewerPaging(unittest.TestCase):
 
     def open_result_list(self):
         s = self.session
-        press(s, "Enter")
-        s.wait_for_text("Dateiverwaltung", row=1, timeout=WAIT)
-        press(s, "Enter")
-        s.wait_for_text("Bitte den Dateinamen eingeben :", timeout=WAIT)
-        type_text(s, "gross.dat")
-        press(s, "Enter")
-        s.wait_for_text("  Datei : gross.dat", row=3, timeout=WAIT)
-        s.wait_until(lambda: highlighted_rows(s) == [8], timeout=WAIT, what="the main menu after loading")
+        load_data_file(s, "gross.dat", timeout=WAIT)
         press(s, "Down", "Down", "Down", "Enter")
         s.wait_for_text("Ausgabe der Listen", row=1, timeout=WAIT)
         s.wait_until(lambda: highlighted_rows(s) == [4], timeout=WAIT, what="the output menu")

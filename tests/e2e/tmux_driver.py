@@ -356,6 +356,20 @@ def press(session, *names):
         session.wait_key_taken(before)
 
 
+def load_data_file(session, name, timeout=None):
+    """From the main menu with its file menu item highlighted: loads the data file name through
+    "Laden der Daten" and waits for the main menu after it, the next item highlighted."""
+    press(session, "Enter")
+    session.wait_for_text("Dateiverwaltung", row=1, timeout=timeout)
+    press(session, "Enter")
+    session.wait_for_text("Bitte den Dateinamen eingeben :", timeout=timeout)
+    type_text(session, name)
+    press(session, "Enter")
+    session.wait_for_text("  Datei : %s" % name, row=3, timeout=timeout)
+    session.wait_until(lambda: highlighted_rows(session) == [8], timeout=timeout,
+                       what="the main menu after loading")
+
+
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 

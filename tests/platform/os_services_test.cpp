@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/code_page.h"
+#include "support/scripted_call.h"
 
 namespace mv {
 namespace {
+
+using test::ScriptedCall;
 
 TEST(DriveForm, ConvertsBetweenPathsAndDriveForms) {
     struct Case {
@@ -138,20 +141,6 @@ TEST(RunCommandWithInput, HandsOverPiecesAndEndsTheChildWhenOneFails) {
               128 + SIGTERM);
     EXPECT_EQ(output.find("gedruckt"), std::string::npos) << output;
 }
-
-// A directory call that fails with the given errors first and then succeeds.
-struct ScriptedCall {
-    std::vector<int> errors;
-    int calls = 0;
-    int operator()() {
-        if (static_cast<std::size_t>(calls) >= errors.size()) {
-            ++calls;
-            return 0;
-        }
-        errno = errors[static_cast<std::size_t>(calls++)];
-        return -1;
-    }
-};
 
 // Without the screen program's question (the companion command) a disk error gives up at once,
 // and a child shares the program's streams.

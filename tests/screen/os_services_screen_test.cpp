@@ -18,23 +18,12 @@
 #include "platform/code_page.h"
 #include "screen/headless.h"
 #include "screen/keyboard.h"
+#include "support/scripted_call.h"
 
 namespace mv {
 namespace {
 
-// A directory call that fails with the given errors first and then succeeds.
-struct ScriptedCall {
-    std::vector<int> errors;
-    int calls = 0;
-    int operator()() {
-        if (static_cast<std::size_t>(calls) >= errors.size()) {
-            ++calls;
-            return 0;
-        }
-        errno = errors[static_cast<std::size_t>(calls++)];
-        return -1;
-    }
-};
+using test::ScriptedCall;
 
 // A fresh directory to change into; the working directory comes back afterwards.
 class Directories : public ::testing::Test {
