@@ -217,9 +217,9 @@ struct Arguments {
     bool help = false;
 };
 
-// A whole number from first to last written in at most three digits, or -1.
+// A whole number from first to last written in at most five digits, or -1.
 int number_in(const std::string& text, int first, int last) {
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
         return -1;
     const int number = std::stoi(text);
     return number >= first && number <= last ? number : -1;
@@ -578,10 +578,8 @@ public:
     // A whole number from lowest to highest, or a wrong call naming the option.
     int number_option(const Command& command, const char* option, const std::string& text, int lowest,
                       int highest, int& number) {
-        const bool digits =
-            !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos;
-        number = digits ? std::stoi(text) : -1;
-        if (number < lowest || number > highest) {
+        number = number_in(text, lowest, highest);
+        if (number < 0) {
             return wrong_call(command, std::string(option) + " „" + printable(text) +
                                            "“: erwartet wird eine Zahl von " + std::to_string(lowest) +
                                            " bis " + std::to_string(highest));

@@ -25,6 +25,12 @@ bool same_but_group(const Participant& a, const Participant& b) {
                                                              sizeof(Participant) - GROUP_OFFSET - 1) == 0;
 }
 
+// The points of one participant as the ranking counts them with the disciplines set now.
+ListPoints list_points(const Participant& p) {
+    return {swim_points(p),      shooting_points(p), fencing_points(p),
+            riding_points_of(p), run_points(p),      total_points(p)};
+}
+
 int held(const Competition& c) {
     const int count = static_cast<int>(c.participants.size());
     return c.participant_count < count ? c.participant_count : count;
@@ -99,11 +105,6 @@ std::vector<RankedParticipant> rows_of(const Ranking& ranking, Category category
         if (row.category == category) chosen.push_back(row);
     }
     return chosen;
-}
-
-ListPoints list_points(const Participant& p) {
-    return {swim_points(p),      shooting_points(p), fencing_points(p),
-            riding_points_of(p), run_points(p),      total_points(p)};
 }
 
 }  // namespace mv

@@ -57,9 +57,6 @@ Ranking rank_participants(Competition& c, const RankingOptions& options);
 // The rows of one category out of a ranking.
 std::vector<RankedParticipant> rows_of(const Ranking& ranking, Category category);
 
-// The points of one participant as the ranking counts them with the disciplines set now.
-ListPoints list_points(const Participant& participant);
-
 // Takes the Mini boys (girls) or the Mini girls (boys) out of every category for the length of
 // one list, by the group letter "X"; a Mini without a recorded sex stays in both. both changes
 // nothing. Only the participants taken out here come back with take_back_mini_part: one whose
