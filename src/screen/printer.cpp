@@ -130,8 +130,9 @@ enum class PrintService { running, stopped, unknown };
 PrintService print_service() {
     std::string output;
     if (run_command_quietly({"lpstat", "-r"}, output) < 0) return PrintService::unknown;
-    if (says_any(output, {"scheduler is not running", "zeitplandienst läuft nicht"}))
+    if (says_any(output, {"scheduler is not running", "zeitplandienst läuft nicht"})) {
         return PrintService::stopped;
+    }
     if (says_any(output, {"scheduler is running", "zeitplandienst läuft"})) return PrintService::running;
     return PrintService::unknown;
 }
