@@ -4,7 +4,7 @@
 #   scripts/build-package.sh [OUTPUT_DIRECTORY]   default: build-deb/ in the checkout
 # The build runs in a copy under a temporary directory, so the checkout and its build/ stay as
 # they are, and a test run beside it is not disturbed. Needs dpkg-dev, debhelper, cmake,
-# ninja-build, g++, pkg-config, libcpp-httplib-dev and libqrencode-dev, the Build-Depends of
+# ninja-build, g++, pkg-config, libmicrohttpd-dev, zlib1g-dev and libqrencode-dev, the Build-Depends of
 # debian/control (scripts/install-packages.sh test installs them); not root.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
