@@ -19,38 +19,14 @@
 #include "screen/key_decoder.h"
 #include "screen/screen.h"
 #include "screen/terminfo_entry.h"
+#include "support/scoped_variable.h"
 #include "support/screen_text.h"
 
 namespace mv {
 namespace {
 
 using test::put_text;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had) m_old = old;
-        set(value);
-    }
-    ~ScopedVariable() { set(m_had ? m_old.c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-    void set(const char* value) {
-        if (value != nullptr) {
-            ::setenv(m_name, value, 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
+using test::ScopedVariable;
 
 TEST(TerminalErasesInColour, TellsFromTheEnvironmentWhereErasingIsSafe) {
     const char* const TMUX = "/tmp/tmux-1000/default,4711,0";
