@@ -12,9 +12,9 @@ constexpr std::size_t MOST_ATTRIBUTE_BYTES = 64;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether text, what followed ESC P so far, can still become an answer to the question for the
-// cursor shape: 1$r (0$r from DEC's terminals), the shape's one or two digits, " q"; or 0$r
-// alone, the answer of a terminal that does not know the question.
+// Whether text, the control string so far from its P on, can still become an answer to the
+// question for the cursor shape: P1$r (P0$r from DEC's terminals), the shape's one or two digits,
+// " q"; or P0$r alone, the answer of a terminal that does not know the question.
 bool may_become_shape_answer(std::string_view text) {
     constexpr std::string_view START = "P1$r";
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -23,7 +23,7 @@ const std::string RULE(80, '\xCD');  // a form feed: 80 × "═"
 
 // Line i of a numbered text: "Zeile 00042 " and letters, 13 to 67 characters.
 std::string numbered_line(int i) {
-    char number[16];
+    char number[24];
     std::snprintf(number, sizeof number, "Zeile %05d ", i);
     return number + std::string(static_cast<std::size_t>(1 + i * 37 % 55), static_cast<char>('a' + i % 26));
 }
