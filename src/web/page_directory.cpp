@@ -1,10 +1,13 @@
 #include "web/page_directory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
 #include "companion/competition_files.h"
 #include "platform/file_io.h"
@@ -33,6 +36,24 @@ int remove_page(const std::string& directory, const std::string& name) {
     return errno;
 }
 
+// The names tafel-N.html in directory with N beyond count.
+std::vector<std::string> stale_board_pages(const std::string& directory, std::size_t count) {
+    std::vector<std::string> stale;
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with("tafel-") || !name.ends_with(".html")) continue;
+        const std::string_view number = name.substr(6, name.size() - 6 - 5);
+        if (number.empty() || number.size() > 6 ||
+            number.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        if (std::stoul(std::string(number)) > count) stale.emplace_back(name);
+    }
+    ::closedir(listing);
+    return stale;
+}
+
 }  // namespace
 
 int write_page_directory(const std::string& directory, const LiveState& state, std::string& error) {
@@ -49,15 +70,12 @@ int write_page_directory(const std::string& directory, const LiveState& state, s
         write("tafel-" + std::to_string(i + 1) + ".html", state.board[i].html);
     write("index.html", state.overview.html);
     write("stand.txt", state.token_text);
-    // Board pages past the last, left from a longer board: pages count up without a gap.
-    for (std::size_t i = state.board.size() + 1; failed == 0; ++i) {
-        const std::string name = directory + "/tafel-" + std::to_string(i) + ".html";
-        if (::unlink(name.c_str()) == 0) continue;
-        if (errno != ENOENT) {
-            failed = errno;
-            failed_name = "tafel-" + std::to_string(i) + ".html";
+    // Board pages past the last, left from a longer board.
+    if (failed == 0) {
+        for (const std::string& name : stale_board_pages(directory, state.board.size())) {
+            if (failed == 0) failed = remove_page(directory, name);
+            if (failed != 0 && failed_name.empty()) failed_name = name;
         }
-        break;
     }
     if (failed == 0) return 0;
     error = directory + "/" + failed_name + ": kann nicht geschrieben werden: " + error_text(failed);
