@@ -116,10 +116,12 @@ class PagesAsFiles(unittest.TestCase):
         time.sleep(1.1)  # a new second for the data file's time
         save_by_rename(self.path, competition(baecker_swim=13540))
         saved = time.monotonic()
-        while '<td class="n strong">6460</td>' not in get(self.web_port, "/kategorie-5.html")[2]:
-            self.assertLess(time.monotonic() - saved, 3.0, "the save is not on the page within 3 s")
+        # The overview shows the save's time, the category its points.
+        while (get(self.web_port, "/index.html")[2] == overview
+               or '<td class="n strong">6460</td>' not in get(self.web_port, "/kategorie-5.html")[2]):
+            self.assertLess(time.monotonic() - saved, 3.0, "the save is not on the pages within 3 s")
             time.sleep(0.05)
-        self.assertNotEqual(get(self.web_port, "/index.html")[2], overview)
+        self.assertEqual(as_files(get(self.live_port, "/")[2]), get(self.web_port, "/index.html")[2])
         self.assertEqual(get(self.web_port, "/stand.txt")[2], get(self.live_port, "/stand")[2])
         self.assertEqual([n for n in os.listdir(self.pages) if n.startswith(".")], [])
 
