@@ -20,7 +20,9 @@ namespace {
 int write_whole(const std::string& directory, const std::string& name, const std::string& text) {
     const std::string path = directory + "/" + name;
     const std::string temporary = directory + "/." + name + ".neu-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file of our own: never one left there, nor one a link under the name points to.
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
     const bool written = write_all(fd, text.data(), text.size());
     int error = written ? 0 : errno;
