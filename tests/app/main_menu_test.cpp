@@ -306,5 +306,18 @@ TEST_F(DeleteResultsTest, MainScreenShowsNoFileAfterwards) {
     EXPECT_EQ(row(3), padded("  Datei : "));
 }
 
+// The notice of a window too small names the file the rescue writes: the first free name.
+TEST_F(MainMenuTest, TheRescueFileToWriteIsTheFirstFreeName) {
+    TempDirectory dir;
+    StateHome state;
+    EXPECT_EQ(rescue_file_to_write(), "") << "nothing to rescue";
+    std::strcpy(competition.title, "Abendsportfest");
+    EXPECT_EQ(rescue_file_to_write(), "rettung.dat");
+    write_file_bytes("rettung.dat", {'x'});
+    EXPECT_EQ(rescue_file_to_write(), "rettung1.dat");
+    EXPECT_EQ(rescue_competition(),
+              "malvetrin: die Daten sind in " + (dir.path() / "rettung1.dat").string() + " gerettet.\n");
+}
+
 }  // namespace
 }  // namespace mv
