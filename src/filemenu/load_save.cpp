@@ -42,6 +42,14 @@ void name_competition(const char* name) {
     competition.data_file_name[Competition::DATA_FILE_NAME_LENGTH] = '\0';
 }
 
+// A data file and nothing behind it: a journal of a program that wrote no trailer yet. A journal
+// whose trailer was hit has bytes behind its data.
+bool is_bare_data_file(const std::vector<unsigned char>& bytes) {
+    DataFileContent content;
+    return decode_data_file(bytes.data(), bytes.size(), content) == DecodeResult::ok &&
+           data_file_size(content.header.version, content.participant_count) == bytes.size();
+}
+
 // What the bytes of the file name hold before they are loaded: false when the user was told
 // why they are not loaded (damaged, a journal of another program that runs, or of another data
 // file and the user keeps his competition), the result to return then in refusal.
@@ -50,7 +58,8 @@ bool check_kept_copy(const char* name, const std::vector<unsigned char>& bytes, 
     check = check_journal_trailer(bytes.data(), bytes.size(), trailer, data_size);
     const bool journal = is_journal_name(name);
     refusal = -2;
-    if (check == TrailerCheck::damaged || (journal && check == TrailerCheck::none)) {
+    if (check == TrailerCheck::damaged ||
+        (journal && check == TrailerCheck::none && !is_bare_data_file(bytes))) {
         write_text(journal ? "\nDas Journal ist beschädigt und wird nicht geladen"_cp
                            : "\nDie Datei ist beschädigt und wird nicht geladen"_cp);
         read_key();

@@ -345,12 +345,17 @@ TEST_F(LoadSaveTest, AJournalLoadsAsTheDataFileItWasKeptFor) {
     EXPECT_STREQ(competition.data_file_name, "");
 }
 
+// A journal's damage is told by its checksum, or by bytes behind its data without a trailer; a
+// journal of a program that wrote no trailer still loads.
 TEST_F(LoadSaveTest, DamagedJournalsAndThoseOfOtherFilesAreNotLoadedUnasked) {
     const Competition abend = sample_competition(3, 4);
     Bytes overwritten = journal_of(abend, "kaputt.dat");
     std::fill(overwritten.begin() + 150, overwritten.begin() + 184, 'x');
     write_file_bytes("kaputt.jnl", overwritten);
-    write_file_bytes("ohne.jnl", encode_data_file(abend));  // its trailer cut off
+    Bytes tag_hit = journal_of(abend, "ohne.dat");
+    tag_hit[tag_hit.size() - JOURNAL_TRAILER_SIZE + 2] ^= 0x20;
+    write_file_bytes("ohne.jnl", tag_hit);
+    write_file_bytes("alt.jnl", encode_data_file(abend));  // of a program that wrote no trailer
     write_file_bytes("rettung.dat", overwritten);
     write_file_bytes("wett.jnl", journal_of(abend, "abend.dat"));
     write_file_bytes("journal.jnl", journal_of(abend, "abend.dat"));
@@ -367,18 +372,24 @@ TEST_F(LoadSaveTest, DamagedJournalsAndThoseOfOtherFilesAreNotLoadedUnasked) {
         {"rettung.dat", KEY_ENTER, -2, "Die Datei ist beschädigt und wird nicht geladen", false},
         {"wett.jnl", KEY_ENTER, 0, "Dieses Journal gehört zu abend.dat", false},
         {"journal.jnl", 'j', 0, "Dieses Journal gehört zu abend.dat", true},
+        {"alt.jnl", KEY_NONE, 0, "Laden der Daten", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         competition = sample_competition(2, 1);
         std::strcpy(competition.data_file_name, "wett.dat");
         const Bytes before = encode_data_file(competition);
-        answer(c.name, {KEY_ENTER, c.answer});
+        if (c.answer == KEY_NONE) {
+            answer(c.name);
+        } else {
+            answer(c.name, {KEY_ENTER, c.answer});
+        }
         EXPECT_EQ(load_data(), c.expected);
         EXPECT_TRUE(shows(cp437_of_utf8(c.message, '?')));
         EXPECT_FALSE(session.keys().keys_left());
         EXPECT_EQ(encode_data_file(competition), c.loads ? encode_data_file(abend) : before);
-        EXPECT_STREQ(competition.data_file_name, c.loads ? "abend.dat" : "wett.dat");
+        const bool named = std::strcmp(c.name, "alt.jnl") != 0;
+        EXPECT_STREQ(competition.data_file_name, !c.loads ? "wett.dat" : named ? "abend.dat" : "");
     }
     EXPECT_EQ(read_file_bytes("kaputt.jnl"), overwritten) << "a refused file stays as it is";
 }
