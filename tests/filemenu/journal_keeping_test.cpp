@@ -1,6 +1,7 @@
 #include "filemenu/journal_keeping.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,9 +12,11 @@
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
 #include "datafile/journal.h"
+#include "datafile/journal_trailer.h"
 #include "datafile/rescue_record.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
+#include "platform/file_lock.h"
 #include "screen/headless.h"
 #include "screen/keyboard.h"
 #include "support/data_file_builder.h"
@@ -143,6 +146,39 @@ TEST_F(JournalKeepingTest, TheKeyWaitWritesWhatIsPending) {
     EXPECT_EQ(read_key(), 'b');
     EXPECT_EQ(test::without_trailer(read_file_bytes("journal.jnl")), now());
     EXPECT_EQ(session.keys().now_ms() - written, 1000) << "the second write waited for its second";
+}
+
+// The journal is named after the data file last loaded or saved, and names it in its trailer,
+// whatever a name prompt left with Esc put in the competition; it is locked while it is kept.
+TEST_F(JournalKeepingTest, NamesTheDataFileLastLoadedOrSavedAndIsLocked) {
+    const auto trailer_of = [](const char* name) {
+        const Bytes bytes = read_file_bytes(name);
+        JournalTrailer trailer;
+        std::size_t data_size = 0;
+        EXPECT_EQ(check_journal_trailer(bytes.data(), bytes.size(), trailer, data_size), TrailerCheck::ok);
+        return trailer;
+    };
+    journal_after_save("wett.dat");
+    std::strcpy(competition.data_file_name, "neu.dat");
+    competition.swim_lanes = 6;
+    keep_journal(2000);
+    EXPECT_EQ(journal_path(), path_of("wett.jnl"));
+    EXPECT_EQ(trailer_of("wett.jnl").kept_for, "wett.dat");
+    EXPECT_EQ(trailer_of("wett.jnl").writer.pid, ::getpid());
+    FileLock probe;
+    int holder = 0;
+    EXPECT_EQ(probe.take("wett.jnl", holder), LockResult::held_elsewhere);
+    EXPECT_EQ(holder, ::getpid());
+    EXPECT_EQ(journal_kept_for(), "wett.dat");
+
+    // A rescue file of abend.dat loaded: the journal from then on is abend's.
+    journal_after_load("rettung.dat", "abend.dat");
+    EXPECT_EQ(probe.take("wett.jnl", holder), LockResult::ok) << "the released journal is nobody's";
+    probe.release();
+    competition.swim_lanes = 7;
+    keep_journal(4000);
+    EXPECT_EQ(journal_path(), path_of("abend.jnl"));
+    EXPECT_EQ(trailer_of("abend.jnl").kept_for, "abend.dat");
 }
 
 }  // namespace
