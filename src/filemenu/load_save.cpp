@@ -42,6 +42,20 @@ void name_competition(const char* name) {
     competition.data_file_name[Competition::DATA_FILE_NAME_LENGTH] = '\0';
 }
 
+// A name the name prompt could have typed: letters, digits, '-', '_' and at most one point, at
+// most 14 characters. What a trailer names is taken only when it is one, since a file from
+// elsewhere could name any path.
+bool is_typable_name(const std::string& name) {
+    if (name.empty() || name.size() > Competition::DATA_FILE_NAME_LENGTH) return false;
+    int points = 0;
+    for (const char c : name) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (c == '.') ++points;
+        if (!letter && c != '-' && c != '_' && c != '.') return false;
+    }
+    return points <= 1;
+}
+
 // A data file and nothing behind it: a journal of a program that wrote no trailer yet. A journal
 // whose trailer was hit has bytes behind its data.
 bool is_bare_data_file(const std::vector<unsigned char>& bytes) {
@@ -56,6 +70,7 @@ bool is_bare_data_file(const std::vector<unsigned char>& bytes) {
 bool check_kept_copy(const char* name, const std::vector<unsigned char>& bytes, TrailerCheck& check,
                      JournalTrailer& trailer, std::size_t& data_size, int& refusal) {
     check = check_journal_trailer(bytes.data(), bytes.size(), trailer, data_size);
+    if (!is_typable_name(trailer.kept_for)) trailer.kept_for.clear();
     const bool journal = is_journal_name(name);
     refusal = -2;
     if (check == TrailerCheck::damaged ||

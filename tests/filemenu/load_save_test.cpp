@@ -343,6 +343,11 @@ TEST_F(LoadSaveTest, AJournalLoadsAsTheDataFileItWasKeptFor) {
     answer("journal.jnl");
     EXPECT_EQ(load_data(), 0);
     EXPECT_STREQ(competition.data_file_name, "");
+    // A name no prompt could type (a path out of the directory) is not taken.
+    write_file_bytes("rettung.dat", journal_of(typed, "../wett.dat"));
+    answer("rettung.dat");
+    EXPECT_EQ(load_data(), 0);
+    EXPECT_STREQ(competition.data_file_name, "rettung.dat");
 }
 
 // A journal's damage is told by its checksum, or by bytes behind its data without a trailer; a
