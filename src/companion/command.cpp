@@ -20,6 +20,7 @@
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "platform/file_lock.h"
 #include "scoring/ranking.h"
 
 namespace mv {
@@ -389,6 +390,12 @@ public:
                     "oder „CSV UTF-8“ speichern");
         }
 
+        // The program works on the file: its next save would replace what the import added.
+        if (int holder = 0; locked_elsewhere(data_path.c_str(), holder)) {
+            return failed(data_path + ": wird schon in einem anderen Fenster bearbeitet" +
+                          (holder > 0 ? " (Prozess " + std::to_string(holder) + ")" : std::string()) +
+                          "; nichts geschrieben, erst dort speichern und beenden");
+        }
         const bool existing = file_exists(data_path);
         if (existing) {
             if (load_competition(data_path, error) != 0) return failed(error + "; nichts geschrieben");

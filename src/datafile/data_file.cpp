@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "datafile/journal_trailer.h"
 #include "platform/file_io.h"
 
 namespace mv {
@@ -278,7 +279,8 @@ DecodeResult load_data_file(const char* name, int& error) {
 }
 
 int read_data_file(const char* name, std::vector<unsigned char>& bytes) {
-    return read_file(name, bytes, MAX_DATA_FILE_SIZE);
+    // A journal or a rescue file carries its trailer behind the data.
+    return read_file(name, bytes, MAX_DATA_FILE_SIZE + JOURNAL_TRAILER_SIZE);
 }
 
 int probe_data_file(const char* name, DataFileHeader& header) {

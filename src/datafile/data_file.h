@@ -99,8 +99,8 @@ int load_data_bytes(const unsigned char* bytes, std::size_t size);
 // holding errno when it cannot be read.
 DecodeResult load_data_file(const char* name, int& error);
 
-// Reads the file name (at most MAX_DATA_FILE_SIZE bytes, the rest is never needed); 0, or -1
-// with errno set when it is no regular file or cannot be read.
+// Reads the file name (at most MAX_DATA_FILE_SIZE bytes and a journal's trailer, the rest is
+// never needed); 0, or -1 with errno set when it is no regular file or cannot be read.
 int read_data_file(const char* name, std::vector<unsigned char>& bytes);
 
 // Describes the file name: 0 (a data file, header filled), -1 (no file can be opened under

@@ -12,6 +12,7 @@
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
 #include "platform/code_page.h"
+#include "support/other_program.h"
 
 namespace mv {
 namespace {
@@ -246,6 +247,25 @@ TEST(ImportFiles, EveryMistakeNamedWithItsLineAndNothingWritten) {
     const std::string before = file_text(dir / "wett.dat");
     EXPECT_EQ(run_command({"import", list, dir / "wett.dat"}, output), EXIT_FAILED);
     EXPECT_NE(output.err.find("wett.dat bleibt unverändert"), std::string::npos) << output.err;
+    EXPECT_EQ(file_text(dir / "wett.dat"), before);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"wett.dat"});
+}
+
+// The program has the data file loaded: the import leaves it to the program, whose next save
+// would replace the participants added.
+TEST(ImportFiles, NotIntoAFileTheProgramWorksOn) {
+    ScratchDirectory dir;
+    CommandOutput output;
+    ASSERT_EQ(run_command({"import", fixture_path("meldeliste_excel_utf8.csv"), dir / "wett.dat"}, output),
+              0);
+    const std::string before = file_text(dir / "wett.dat");
+    test::OtherProgram program((dir / "wett.dat").c_str());
+    EXPECT_EQ(run_command({"import", fixture_path("meldeliste_calc_1252.csv"), dir / "wett.dat"}, output),
+              EXIT_FAILED);
+    EXPECT_NE(output.err.find("wett.dat: wird schon in einem anderen Fenster bearbeitet (Prozess " +
+                              std::to_string(program.pid()) + "); nichts geschrieben"),
+              std::string::npos)
+        << output.err;
     EXPECT_EQ(file_text(dir / "wett.dat"), before);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"wett.dat"});
 }

@@ -6,6 +6,7 @@
 #include "platform/os_services.h"
 
 #if MV_TEST_HAS_SCREEN
+#include "screen/frame_renderer.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #endif
@@ -20,6 +21,7 @@
 #endif
 #if MV_TEST_HAS_FILEMENU
 #include "filemenu/journal_keeping.h"
+#include "filemenu/load_save.h"
 #endif
 #if MV_TEST_HAS_OUTPUT
 #include "output/choosers.h"
@@ -40,6 +42,7 @@ void reset_program_state() {
     reset_keyboard();
     set_key_wait_work(nullptr);
     clear_screen();
+    set_rescue_file_naming(nullptr);
 #endif
 #if MV_TEST_HAS_COMPETITION
     reset_competition();
@@ -52,6 +55,7 @@ void reset_program_state() {
 #endif
 #if MV_TEST_HAS_FILEMENU
     stop_journal();
+    release_held_file();
 #endif
 #if MV_TEST_HAS_OUTPUT
     reset_output_channel();
