@@ -341,10 +341,10 @@ public:
         return EXIT_DONE;
     }
 
-    void note_without_category(const std::string& data_path) {
+    void note_without_category(const Competition& c, const std::string& data_path) {
         int without = 0;
-        for (int i = 0; i < competition.participant_count; ++i) {
-            if (category_of(participant(i)) == CATEGORY_NONE) ++without;
+        for (int i = 0; i < table_count(c); ++i) {
+            if (category_of(c.participants[static_cast<std::size_t>(i)]) == CATEGORY_NONE) ++without;
         }
         if (without > 0) {
             note(data_path + ": Hinweis: " + std::to_string(without) +
@@ -381,13 +381,14 @@ public:
         }
 
         const bool existing = file_exists(data_path);
+        Competition c;
         if (existing) {
-            if (load_competition(data_path, error) != 0) return failed(error + "; nichts geschrieben");
+            if (load_competition(data_path, c, error) != 0) return failed(error + "; nichts geschrieben");
         } else {
-            start_new_competition();
+            start_new_competition(c);
         }
-        const int before = competition.participant_count;
-        const ImportResult result = import_participants(table, competition.participants.data(), before);
+        const int before = c.participant_count;
+        const ImportResult result = import_participants(table, c.participants.data(), before);
         // Warnings and errors in the order of the lines they concern.
         std::vector<ImportNote> notes;
         for (const ImportNote& warning : result.warnings)
@@ -404,23 +405,25 @@ public:
         }
 
         const int added = static_cast<int>(result.participants.size());
-        competition.participant_count = static_cast<std::int16_t>(before + added);
-        if (grow_participant_table() != 0)
+        c.participant_count = static_cast<std::int16_t>(before + added);
+        if (grow_participant_table(c) != 0)
             return failed(data_path + ": nicht genug Speicher; nichts geschrieben");
         for (int i = 0; i < added; ++i)
-            participant(before + i) = result.participants[static_cast<std::size_t>(i)];
-        if (save_competition(data_path, error) != 0) return failed(error);
+            c.participants[static_cast<std::size_t>(before + i)] =
+                result.participants[static_cast<std::size_t>(i)];
+        if (save_competition(c, data_path, error) != 0) return failed(error);
         say(std::to_string(added) + " Teilnehmer aus " + list_path + " übernommen; " + data_path +
-            (existing ? "" : " neu angelegt,") + " hat jetzt " +
-            std::to_string(competition.participant_count) + " Teilnehmer.");
+            (existing ? "" : " neu angelegt,") + " hat jetzt " + std::to_string(c.participant_count) +
+            " Teilnehmer.");
         return EXIT_DONE;
     }
 
     int export_results(const std::string& data_path, const std::string& csv_path) {
         std::string error;
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         if (check_output(csv_path) != EXIT_DONE) return EXIT_FAILED;
-        const Ranking ranking = rank_participants(competition, RankingOptions{});
+        const Ranking ranking = rank_participants(c, RankingOptions{});
         if (write(csv_path, results_csv(ranking)) != EXIT_DONE) return EXIT_FAILED;
         say("Ergebnisse von " + std::to_string(ranking.rows.size()) +
             (ranking.rows.size() == 1 ? " Teilnehmer" : " Teilnehmern") + " in " + csv_path +
@@ -435,14 +438,14 @@ public:
         const std::string& data_path = args.files[0];
         const std::string& html_path = args.files[1];
         std::string error;
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         if (check_output(html_path) != EXIT_DONE) return EXIT_FAILED;
-        note_without_category(data_path);
+        note_without_category(c, data_path);
         const std::vector<CategoryTeams> teams =
-            counting > 0 ? team_rankings(ranked_entries(), CATEGORY_NONE, counting)
+            counting > 0 ? team_rankings(ranked_entries(c), CATEGORY_NONE, counting)
                          : std::vector<CategoryTeams>{};
-        if (write(html_path, results_html(rank_participants(competition, RankingOptions{}), teams)) !=
-            EXIT_DONE)
+        if (write(html_path, results_html(c, rank_participants(c, RankingOptions{}), teams)) != EXIT_DONE)
             return EXIT_FAILED;
         say("Ergebnisseite " + html_path + " geschrieben.");
         return EXIT_DONE;
@@ -456,17 +459,18 @@ public:
         if (parse_category(command, args.category, only) != EXIT_DONE) return EXIT_WRONG_CALL;
         const std::string& data_path = args.files[0];
         std::string error;
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         const std::string& output_path = !args.csv.empty() ? args.csv : args.html;
         if (!output_path.empty() && check_output(output_path) != EXIT_DONE) return EXIT_FAILED;
 
-        const std::vector<HandicapStart> starts = handicap_starts(only);
+        const std::vector<HandicapStart> starts = handicap_starts(c, only);
         if (starts.empty())
             return failed(data_path + ": kein Teilnehmer hat eine Kategorie, es gibt keinen Jagdstart");
         if (only != CATEGORY_NONE && starts.front().starters.empty()) {
             return failed(data_path + ": die Kategorie " + category_name(only) + " hat keine Teilnehmer");
         }
-        if (only == CATEGORY_NONE) note_without_category(data_path);
+        if (only == CATEGORY_NONE) note_without_category(c, data_path);
         if (!args.csv.empty()) {
             for (const HandicapStart& start : starts) {
                 if (!start.possible) note(data_path + ": Hinweis: " + no_handicap_text(start));
@@ -474,11 +478,11 @@ public:
             if (write(args.csv, handicap_csv(starts)) != EXIT_DONE) return EXIT_FAILED;
             say("Jagdstart in " + args.csv + " geschrieben.");
         } else if (!args.html.empty()) {
-            if (write(args.html, handicap_html(starts)) != EXIT_DONE) return EXIT_FAILED;
+            if (write(args.html, handicap_html(c, starts)) != EXIT_DONE) return EXIT_FAILED;
             say("Jagdstart in " + args.html + " geschrieben.");
         } else {
             // The list's names come from the data file as code page 437 glyphs: nothing to escape.
-            m_output.out += handicap_text(starts);
+            m_output.out += handicap_text(c, starts);
         }
         return EXIT_DONE;
     }
@@ -495,11 +499,12 @@ public:
         }
         const std::string& data_path = args.files[0];
         std::string error;
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         for (const std::string* path : {&args.csv, &args.html}) {
             if (!path->empty() && check_output(*path) != EXIT_DONE) return EXIT_FAILED;
         }
-        const std::vector<CategoryTeams> rankings = team_rankings(ranked_entries(), only, counting);
+        const std::vector<CategoryTeams> rankings = team_rankings(ranked_entries(c), only, counting);
         if (rankings.empty()) {
             return failed(data_path +
                           ": kein Teilnehmer hat eine Kategorie, es gibt keine Mannschaftswertung");
@@ -507,10 +512,10 @@ public:
         if (only != CATEGORY_NONE && rankings.front().participants == 0) {
             return failed(data_path + ": die Kategorie " + category_name(only) + " hat keine Teilnehmer");
         }
-        if (only == CATEGORY_NONE) note_without_category(data_path);
+        if (only == CATEGORY_NONE) note_without_category(c, data_path);
         if (args.csv.empty() && args.html.empty()) {
             // Names and clubs come from the data file as code page 437 glyphs: nothing to escape.
-            m_output.out += teams_text(rankings);
+            m_output.out += teams_text(c, rankings);
             return EXIT_DONE;
         }
         if (!args.csv.empty()) {
@@ -518,7 +523,7 @@ public:
             say("Mannschaftswertung in " + args.csv + " geschrieben.");
         }
         if (!args.html.empty()) {
-            if (write(args.html, teams_html(rankings)) != EXIT_DONE) return EXIT_FAILED;
+            if (write(args.html, teams_html(c, rankings)) != EXIT_DONE) return EXIT_FAILED;
             say("Mannschaftswertung in " + args.html + " geschrieben.");
         }
         return EXIT_DONE;
@@ -542,12 +547,13 @@ public:
         if (!args.form.empty() && read_input_file(args.form, LIST_SIZE_LIMIT, form, error) != 0) {
             return failed(error);
         }
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         if (check_output(page_path) != EXIT_DONE) return EXIT_FAILED;
         if (!args.form.empty() && same_file(args.form, page_path)) {
             return failed(page_path + ": ist die Vorlage und wird nicht überschrieben");
         }
-        const std::vector<RankedEntry> entries = certificate_entries(ranked_entries(), only, up_to);
+        const std::vector<RankedEntry> entries = certificate_entries(ranked_entries(c), only, up_to);
         if (entries.empty()) {
             return failed(data_path +
                           (only == CATEGORY_NONE
@@ -556,10 +562,10 @@ public:
         }
         std::string page;
         if (args.form.empty()) {
-            page = certificates_html(entries);
+            page = certificates_html(c, entries);
         } else {
             std::vector<TemplateProblem> problems;
-            if (certificates_from_template(form, entries, page, problems) != 0) {
+            if (certificates_from_template(c, form, entries, page, problems) != 0) {
                 for (const TemplateProblem& problem : problems) {
                     note(args.form + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " +
                          problem.text);
@@ -568,7 +574,7 @@ public:
                               " Fehler in der Vorlage, " + page_path + " wurde nicht geschrieben");
             }
         }
-        if (only == CATEGORY_NONE) note_without_category(data_path);
+        if (only == CATEGORY_NONE) note_without_category(c, data_path);
         if (write(page_path, page) != EXIT_DONE) return EXIT_FAILED;
         say(std::to_string(entries.size()) + (entries.size() == 1 ? " Urkunde" : " Urkunden") + " in " +
             page_path + " geschrieben.");

@@ -57,10 +57,10 @@ std::string heading_of(const std::string& title, const std::string& kind) {
 
 const char* html_style() { return STYLE; }
 
-std::string html_document(const std::string& kind, const std::vector<HtmlSection>& sections,
-                          const std::string& empty_text) {
-    const std::string title = utf8_of_field(competition.title);
-    const std::string date = utf8_of_field(competition.date);
+std::string html_document(const Competition& c, const std::string& kind,
+                          const std::vector<HtmlSection>& sections, const std::string& empty_text) {
+    const std::string title = utf8_of_field(c.title);
+    const std::string date = utf8_of_field(c.date);
     const std::string meta = html_escaped(kind + (date.empty() ? "" : " · Datum " + date));
     std::string out;
     out += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n";

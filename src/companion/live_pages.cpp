@@ -205,15 +205,15 @@ std::string team_table_html(const std::vector<CategoryTeams>& rankings, Category
 
 }  // namespace
 
-LivePages render_live_pages(const LivePageSettings& settings) {
+LivePages render_live_pages(Competition& c, const LivePageSettings& settings) {
     // The teams come first: their entries are copies, while the ranking's rows point into the
     // participant table, which every ranking sorts anew.
     const std::vector<CategoryTeams> teams =
-        settings.team_size > 0 ? team_rankings(ranked_entries(), CATEGORY_NONE, settings.team_size)
+        settings.team_size > 0 ? team_rankings(ranked_entries(c), CATEGORY_NONE, settings.team_size)
                                : std::vector<CategoryTeams>{};
-    const Ranking ranking = rank_participants(competition, RankingOptions{});
-    const std::string title = utf8_of_field(competition.title);
-    const std::string date = utf8_of_field(competition.date);
+    const Ranking ranking = rank_participants(c, RankingOptions{});
+    const std::string title = utf8_of_field(c.title);
+    const std::string date = utf8_of_field(c.date);
     LivePages pages;
     pages.overview = overview(settings, ranking, title, date);
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {

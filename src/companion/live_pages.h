@@ -34,8 +34,8 @@ struct LivePages {
     std::vector<std::string> board;          // the board's pages in turn, at least one
 };
 
-// The pages of the global competition (which is recounted and sorted, as the result list does).
-LivePages render_live_pages(const LivePageSettings& settings);
+// The pages of c (which is recounted and sorted, as the result list does).
+LivePages render_live_pages(Competition& c, const LivePageSettings& settings);
 
 // A rendered page with the state's token and the note (plain text; empty for none) put in.
 std::string finish_live_page(const std::string& page, const std::string& token, const std::string& note);

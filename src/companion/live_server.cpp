@@ -509,12 +509,12 @@ public:
         std::string failure;
         if (!before.present) {
             failure = m_options.path + ": kann nicht gelesen werden: " + error_text(errno);
-        } else if (load_competition(m_options.path, failure) == 0) {
+        } else if (load_competition(m_options.path, m_competition, failure) == 0) {
             // A file written in place (not by a save of the program) may have changed while it was
             // read; it is read again once it stands still.
             if (!(mark_of(m_options.path) == before)) return false;
             m_settings.stand = local_time(before.modified);
-            m_pages = render_live_pages(m_settings);
+            m_pages = render_live_pages(m_competition, m_settings);
             m_mark = before;
             m_good = true;
             publish("");
@@ -551,6 +551,7 @@ private:
     const LiveOptions& m_options;
     LivePageSettings m_settings;
     LivePages m_pages;
+    Competition m_competition;  // the data file as last read
     FileMark m_mark;
     StateBox m_box;
     std::string m_token_base;

@@ -32,7 +32,8 @@ std::vector<std::string> result_cells(const RankedParticipant& row) {
     };
 }
 
-std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams>& teams) {
+std::string results_html(const Competition& c, const Ranking& ranking,
+                         const std::vector<CategoryTeams>& teams) {
     std::vector<HtmlSection> sections;
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
         const std::vector<RankedParticipant> list = rows_of(ranking, category);
@@ -47,7 +48,7 @@ std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams
         }
         sections.push_back({category_name(category), count, body});
     }
-    return html_document("Ergebnisliste", sections, "Noch kein Teilnehmer hat eine Kategorie.");
+    return html_document(c, "Ergebnisliste", sections, "Noch kein Teilnehmer hat eine Kategorie.");
 }
 
 }  // namespace mv

@@ -18,6 +18,7 @@ std::vector<std::string> result_cells(const RankedParticipant& row);
 // The page: per category with participants its place, name, club, the points of each
 // discipline and the total. Participants without a category are in no list. A category's team
 // ranking out of teams, where teams has one, follows its list.
-std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams>& teams = {});
+std::string results_html(const Competition& c, const Ranking& ranking,
+                         const std::vector<CategoryTeams>& teams = {});
 
 }  // namespace mv

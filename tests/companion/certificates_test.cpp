@@ -41,7 +41,7 @@ std::vector<std::string> names_on(const std::string& page, const std::string& be
 }
 
 TEST(Certificates, PageInTheProgramsDesign) {
-    start_new_competition();
+    start_new_competition(competition);
     set_field(competition.title, "Kreismeisterschaft <Fünfkampf>"_cp);
     set_field(competition.date, "07.06.25");
     RankedEntry entry;
@@ -60,7 +60,7 @@ TEST(Certificates, PageInTheProgramsDesign) {
     RankedEntry first = entry;
     first.place = 1, first.name = "Bäcker", first.first_name = "Jonas", first.total = 1;
 
-    const std::string page = certificates_html({first, entry});
+    const std::string page = certificates_html(competition, {first, entry});
     EXPECT_EQ(count_of(page, "<section class=\"urkunde\">"), 2u);
     EXPECT_EQ(names_on(page, "<p class=\"name\">", "</p>"),
               (std::vector<std::string>{"Jonas Bäcker", "Lukas &amp; Co Schütz"}));
@@ -102,7 +102,7 @@ Participant rider(const char* name, char sex, char group, const char* club, int 
 class CertificateCompetition : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_new_competition();
+        start_new_competition(competition);
         set_field(competition.title, "Vereinspokal \"Süd\""_cp);
         set_field(competition.date, "14.06.25");
         test::save_with_participants(

@@ -79,7 +79,7 @@ inline void save_with_participants(const std::vector<Participant>& participants,
     ASSERT_EQ(grow_participant_table(), 0);
     std::copy(participants.begin(), participants.end(), competition.participants.begin());
     std::string error;
-    ASSERT_EQ(save_competition(path, error), 0) << error;
+    ASSERT_EQ(save_competition(competition, path, error), 0) << error;
 }
 
 inline std::string file_text(const std::string& path) {

@@ -27,7 +27,7 @@ Participant junior(const std::string& name, int rings) {
 }
 
 void set_participants(const std::vector<Participant>& participants) {
-    start_new_competition();
+    start_new_competition(competition);
     competition.participant_count = static_cast<std::int16_t>(participants.size());
     ASSERT_EQ(grow_participant_table(), 0);
     std::copy(participants.begin(), participants.end(), competition.participants.begin());
@@ -68,7 +68,7 @@ TEST(LivePages, TokenAndNoteGoInEscapedAndTextOfTheCompetitionCannotPoseAsAMarke
     set_field(competition.title, "<!--mv-stand--><!--mv-hinweis-->");
     LivePageSettings settings;
     settings.stand = "12.05.2025, 14:32:05";
-    const LivePages pages = render_live_pages(settings);
+    const LivePages pages = render_live_pages(competition, settings);
     const std::string page = finish_live_page(pages.categories[CATEGORY_B_MALE], "17-3", "Datei <kaputt>");
     EXPECT_NE(page.find("<meta name=\"mv-stand\" content=\"17-3\">"), std::string::npos);
     EXPECT_EQ(count_of(page, "<p class=\"warn\">Datei &lt;kaputt&gt;</p>"), 1u);
@@ -89,7 +89,7 @@ TEST(LivePages, BoardShowsALongCategoryAPageAtATimeAndGoesRound) {
     set_participants(many);
     LivePageSettings settings;
     settings.change_seconds = 9;
-    const LivePages pages = render_live_pages(settings);
+    const LivePages pages = render_live_pages(competition, settings);
     ASSERT_EQ(pages.board.size(), 4u);  // Mini, then Jugend B männl. in three pages
     const struct {
         const char* heading;
@@ -123,9 +123,10 @@ TEST(LivePages, CategoryPageShowsTheTeamRankingWhenAsked) {
     set_field(field[3].club, "Post SV");
     set_participants(field);
     LivePageSettings settings;
-    EXPECT_EQ(render_live_pages(settings).categories[CATEGORY_B_MALE].find("Mannschaft"), std::string::npos);
+    EXPECT_EQ(render_live_pages(competition, settings).categories[CATEGORY_B_MALE].find("Mannschaft"),
+              std::string::npos);
     settings.team_size = 2;
-    const std::string page = render_live_pages(settings).categories[CATEGORY_B_MALE];
+    const std::string page = render_live_pages(competition, settings).categories[CATEGORY_B_MALE];
     const std::size_t teams = page.find("<h3>Mannschaftswertung</h3>");
     ASSERT_NE(teams, std::string::npos);
     const std::vector<std::vector<std::string>> rows = test::table_rows(page.substr(teams));
@@ -139,7 +140,7 @@ TEST(LivePages, CategoryPageShowsTheTeamRankingWhenAsked) {
 
 TEST(LivePages, CompetitionWithoutCategoriesHasOneBoardPageSayingSo) {
     set_participants({});
-    const LivePages pages = render_live_pages(LivePageSettings{});
+    const LivePages pages = render_live_pages(competition, LivePageSettings{});
     ASSERT_EQ(pages.board.size(), 1u);
     EXPECT_NE(pages.board[0].find("Noch kein Teilnehmer hat eine Kategorie."), std::string::npos);
     EXPECT_NE(pages.overview.find("Noch kein Teilnehmer hat eine Kategorie."), std::string::npos);
