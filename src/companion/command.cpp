@@ -1,10 +1,12 @@
 #include "companion/command.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "companion/certificates.h"
@@ -13,7 +15,9 @@
 #include "companion/handicap_start.h"
 #include "companion/live_server.h"
 #include "companion/participant_import.h"
+#include "companion/plausibility.h"
 #include "companion/ranked_entries.h"
+#include "companion/release_state.h"
 #include "companion/result_export.h"
 #include "companion/result_page.h"
 #include "companion/spreadsheet_csv.h"
@@ -53,6 +57,11 @@ const Command commands[] = {
      "--kategorie --bis-platz --vorlage "},
     {"anzeige", DISPLAY_HELP, "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]",
      1, "--port --adresse --wechsel --mannschaft "},
+    {"pruefen", CHECK_HELP, "pruefen WETTKAMPF.dat [--kategorie N] [--html AUSGABE]", 1,
+     "--kategorie --html "},
+    {"freigabe", RELEASE_HELP,
+     "freigabe WETTKAMPF.dat --kategorie N [--einspruch MINUTEN] [--trotzdem] [--zuruecknehmen]", 1,
+     "--kategorie --einspruch --trotzdem --zuruecknehmen "},
 };
 
 bool is_help(const std::string& argument) {
@@ -62,15 +71,18 @@ bool is_help(const std::string& argument) {
 // The arguments of one command: positional ones, and options with their values.
 struct Arguments {
     std::vector<std::string> files;
-    std::string category;  // --kategorie
-    std::string csv;       // --csv
-    std::string html;      // --html
-    std::string counting;  // --wertung, --mannschaft
-    std::string up_to;     // --bis-platz
-    std::string form;      // --vorlage
-    std::string port;      // --port
-    std::string address;   // --adresse
-    std::string change;    // --wechsel
+    std::string category;   // --kategorie
+    std::string csv;        // --csv
+    std::string html;       // --html
+    std::string counting;   // --wertung, --mannschaft
+    std::string up_to;      // --bis-platz
+    std::string form;       // --vorlage
+    std::string port;       // --port
+    std::string address;    // --adresse
+    std::string change;     // --wechsel
+    std::string protest;    // --einspruch
+    bool anyway = false;    // --trotzdem
+    bool withdraw = false;  // --zuruecknehmen
     bool help = false;
 };
 
@@ -153,6 +165,16 @@ public:
             std::string value;
             bool has_value = false;
             const std::size_t equals = word.find('=');
+            bool* flag = word == "--trotzdem"        ? &args.anyway
+                         : word == "--zuruecknehmen" ? &args.withdraw
+                                                     : nullptr;
+            if (flag != nullptr) {
+                if (std::string_view(command.options).find(word + " ") == std::string_view::npos) {
+                    return wrong_call(command, "unbekannte Option „" + printable(word) + "“");
+                }
+                *flag = true;
+                continue;
+            }
             if (equals != std::string::npos) {
                 name = word.substr(0, equals);
                 value = word.substr(equals + 1);
@@ -167,6 +189,7 @@ public:
                                   : name == "--port"                              ? &args.port
                                   : name == "--adresse"                           ? &args.address
                                   : name == "--wechsel"                           ? &args.change
+                                  : name == "--einspruch"                         ? &args.protest
                                                                                   : nullptr;
             const bool taken = std::string_view(command.options).find(name + " ") != std::string_view::npos;
             if (!taken || target == nullptr) {
@@ -302,7 +325,9 @@ public:
         const std::vector<CategoryTeams> teams =
             counting > 0 ? team_rankings(ranked_entries(c), CATEGORY_NONE, counting)
                          : std::vector<CategoryTeams>{};
-        if (write(html_path, results_html(c, rank_participants(c, RankingOptions{}), teams)) != EXIT_DONE)
+        const std::vector<CategoryState> states = category_states(c, data_path);
+        if (write(html_path, results_html(c, rank_participants(c, RankingOptions{}), teams, states)) !=
+            EXIT_DONE)
             return EXIT_FAILED;
         say("Ergebnisseite " + html_path + " geschrieben.");
         return EXIT_DONE;
@@ -432,6 +457,7 @@ public:
             }
         }
         if (only == CATEGORY_NONE) note_without_category(c, data_path);
+        note_not_released(c, data_path, entries);
         if (write(page_path, page) != EXIT_DONE) return EXIT_FAILED;
         say(std::to_string(entries.size()) + (entries.size() == 1 ? " Urkunde" : " Urkunden") + " in " +
             page_path + " geschrieben.");
@@ -486,7 +512,114 @@ public:
         return EXIT_DONE;
     }
 
+    int check(const Command& command, const Arguments& args) {
+        Category only = CATEGORY_NONE;
+        if (parse_category(command, args.category, only) != EXIT_DONE) return EXIT_WRONG_CALL;
+        const std::string& data_path = args.files[0];
+        std::string error;
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
+        if (!args.html.empty() && check_output(args.html) != EXIT_DONE) return EXIT_FAILED;
+        const std::vector<Finding> findings = plausibility_findings(c, only);
+        if (!args.html.empty() && write(args.html, findings_html(c, findings)) != EXIT_DONE)
+            return EXIT_FAILED;
+        if (findings.empty()) {
+            say("Keine Auffälligkeiten.");
+        } else {
+            for (const Finding& finding : findings) say(finding_line(finding));
+            say(std::to_string(findings.size()) +
+                (findings.size() == 1 ? " Auffälligkeit" : " Auffälligkeiten") + " in " + data_path + ".");
+        }
+        if (!args.html.empty()) say("Liste in " + args.html + " geschrieben.");
+        return findings.empty() ? EXIT_DONE : EXIT_FINDINGS;
+    }
+
+    int release(const Command& command, const Arguments& args) {
+        if (args.category.empty()) return wrong_call(command, "welche Kategorie? --kategorie N fehlt");
+        if (args.withdraw && (args.anyway || !args.protest.empty())) {
+            return wrong_call(command, "--zuruecknehmen geht nicht mit --trotzdem oder --einspruch");
+        }
+        Category only = CATEGORY_NONE;
+        if (parse_category(command, args.category, only) != EXIT_DONE) return EXIT_WRONG_CALL;
+        int minutes = DEFAULT_PROTEST_MINUTES;
+        if (!args.protest.empty() &&
+            number_option(command, "--einspruch", args.protest, 0, MAX_PROTEST_MINUTES, minutes) != EXIT_DONE)
+            return EXIT_WRONG_CALL;
+        const std::string& data_path = args.files[0];
+        const std::string release_path = release_file_path(data_path);
+        std::string error;
+        Competition c;
+        Releases releases;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
+        if (read_releases(data_path, releases, error) != 0) return failed(error + "; nichts geschrieben");
+        if (check_output(release_path) != EXIT_DONE) return EXIT_FAILED;
+        const std::string name = category_name(only);
+        if (args.withdraw) {
+            if (!take_out_release(releases, only)) {
+                return failed(data_path + ": " + name + " ist nicht freigegeben; nichts geändert");
+            }
+            if (write(release_path, encode_releases(releases)) != EXIT_DONE) return EXIT_FAILED;
+            say("Freigabe von " + name + " zurückgenommen: wieder vorläufiges Ergebnis (" + release_path +
+                ").");
+            return EXIT_DONE;
+        }
+        const std::vector<Finding> findings = plausibility_findings(c, only);
+        if (c.category_counts[only] == 0) {
+            return failed(data_path + ": die Kategorie " + name +
+                          " hat keine Teilnehmer; nichts freigegeben");
+        }
+        if (!findings.empty() && !args.anyway) {
+            for (const Finding& finding : findings) note(finding_line(finding));
+            note(data_path + ": " + name + " nicht freigegeben: „pruefen“ findet " +
+                 std::to_string(findings.size()) +
+                 (findings.size() == 1 ? " Auffälligkeit" : " Auffälligkeiten") +
+                 "; erst nachsehen und verbessern, oder mit --trotzdem freigeben");
+            return EXIT_FINDINGS;
+        }
+        for (const Finding& finding : findings) note("Hinweis: " + finding_line(finding));
+        const std::time_t now = std::time(nullptr);
+        put_release(releases, release_of_now(c, only, now, minutes));
+        if (write(release_path, encode_releases(releases)) != EXIT_DONE) return EXIT_FAILED;
+        const CategoryState state = category_state(c, only, releases, now, now);
+        say(state_line_text(state) + " (" + release_path + ").");
+        return EXIT_DONE;
+    }
+
 private:
+    // The state of every category of c, the data file's releases read beside it; when they cannot
+    // be read, every category is provisional and a line says why.
+    std::vector<CategoryState> category_states(const Competition& c, const std::string& data_path) {
+        Releases releases;
+        std::string error;
+        if (read_releases(data_path, releases, error) != 0) {
+            note(error + "; alle Kategorien gelten als vorläufig");
+        }
+        struct stat info {};
+        const std::time_t data_time = ::stat(data_path.c_str(), &info) == 0 ? info.st_mtim.tv_sec : 0;
+        const std::time_t now = std::time(nullptr);
+        std::vector<CategoryState> states;
+        for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
+            states.push_back(category_state(c, category, releases, data_time, now));
+        }
+        return states;
+    }
+
+    // One line for each category of the certificates whose results are not released as they are.
+    void note_not_released(const Competition& c, const std::string& data_path,
+                           const std::vector<RankedEntry>& entries) {
+        const std::vector<CategoryState> states = category_states(c, data_path);
+        for (const CategoryState& state : states) {
+            const bool listed = std::any_of(entries.begin(), entries.end(), [&](const RankedEntry& e) {
+                return e.category == state.category;
+            });
+            if (!listed || state.stage == ReleaseStage::official) continue;
+            note(data_path + ": Hinweis: " + category_name(state.category) +
+                 (state.stage == ReleaseStage::provisional
+                      ? " ist nicht freigegeben; die Urkunden zeigen das vorläufige Ergebnis"
+                      : " wurde nach der Freigabe geändert; die Urkunden zeigen den Stand jetzt"));
+        }
+    }
+
     CommandOutput& m_output;
 };
 
@@ -506,9 +639,9 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
         if (arguments[0] == known.name) command = &known;
     }
     if (command == nullptr) {
-        output.err +=
-            std::string(PROGRAM) + ": unbekannter Befehl „" + printable(arguments[0]) +
-            "“ (import, export, html, jagdstart, mannschaft, urkunden oder anzeige; --help erklärt sie)\n";
+        output.err += std::string(PROGRAM) + ": unbekannter Befehl „" + printable(arguments[0]) +
+                      "“ (import, export, html, jagdstart, mannschaft, urkunden, anzeige, pruefen oder "
+                      "freigabe; --help erklärt sie)\n";
         return EXIT_WRONG_CALL;
     }
 
@@ -530,6 +663,8 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
     if (is("mannschaft")) return run.teams(*command, args);
     if (is("urkunden")) return run.certificates(*command, args);
     if (is("anzeige")) return run.display(*command, args);
+    if (is("pruefen")) return run.check(*command, args);
+    if (is("freigabe")) return run.release(*command, args);
     if (is("import")) return run.import_list(args.files[0], args.files[1]);
     if (is("export")) return run.export_results(args.files[0], args.files[1]);
     return run.publish_results(*command, args);

@@ -13,6 +13,8 @@ Aufruf:
   malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
   malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage DATEI]
   malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
+  malvetrin-daten pruefen WETTKAMPF.dat [--kategorie N] [--html AUSGABE]
+  malvetrin-daten freigabe WETTKAMPF.dat --kategorie N [--einspruch MINUTEN] [--trotzdem] [--zuruecknehmen]
 
   import      übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
   export      schreibt die Ergebnisse als CSV-Datei für Excel und LibreOffice
@@ -21,6 +23,8 @@ Aufruf:
   mannschaft  die Mannschaftswertung der Vereine je Kategorie
   urkunden    schreibt eine Urkunde je Teilnehmer, zum Drucken aus dem Browser
   anzeige     zeigt die Ergebnisse live im Browser, für Beamer, Fernseher und Handys
+  pruefen     listet Ergebnisse, die nicht stimmen können, vor dem Aushang
+  freigabe    gibt das Ergebnis einer Kategorie frei: aus vorläufig wird offiziell
 
 „malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
 Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
@@ -144,6 +148,44 @@ neuen Stand; niemand muss neu laden. Die Datei wird nur gelesen, nie geschrieben
                   (K Teilnehmer je Mannschaft zählen, 1 bis 10)
 Mit --adresse 0.0.0.0 kann jedes Gerät im selben Netz die Seiten abrufen; die Adresse steht
 beim Start da und als QR-Code auf der Übersicht zum Aushängen.
+)";
+
+const char* const CHECK_HELP =
+    R"(Aufruf: malvetrin-daten pruefen WETTKAMPF.dat [--kategorie N] [--html AUSGABE]
+
+Listet je Kategorie jedes Ergebnis, das nicht stimmen kann oder weit neben der
+Bewertungsgrundlage der Kategorie liegt, auf einer Zeile mit Teilnehmer, Disziplin, dem Wert wie
+in den Listen und dem Grund:
+  Schwimmen, Laufen  eine Zeit unter der Hälfte oder über dem Doppelten der Bewertungsgrundlage
+  Schießen           mehr als 200 Ringe (20 Schuss zu höchstens 10 Ringen) oder mehr als das
+                     1,25fache der Bewertungsgrundlage
+  Fechten            mehr Siege als Gefechte in der Kategorie
+  Reiten             weniger als 0 oder mehr als 1200 Punkte
+  kein Ergebnis      in einer Disziplin, in der andere der Kategorie eines haben, bei einem
+                     Teilnehmer mit Ergebnissen in anderen Disziplinen (beim Fechten nicht:
+                     kein Sieg kann ein Ergebnis sein)
+Dazu derselbe Name mit demselben Vornamen zweimal in einer Kategorie und Teilnehmer ohne
+Kategorie (sie stehen in keiner Liste). Die Datei wird nur gelesen.
+  --kategorie N   nur eine Kategorie (1 Mini ... 11 Senioren männl., wie bei jagdstart)
+  --html AUSGABE  die Liste auch als Webseite
+Rückgabewert: 0 und „Keine Auffälligkeiten.“, wenn nichts gefunden wird; 3, wenn etwas
+gefunden wird; 1, wenn die Datei nicht gelesen werden kann.
+)";
+
+const char* const RELEASE_HELP =
+    R"(Aufruf: malvetrin-daten freigabe WETTKAMPF.dat --kategorie N [--einspruch MINUTEN] [--trotzdem] [--zuruecknehmen]
+
+Gibt das Ergebnis einer Kategorie frei: die Ergebnisseite (html) und die Live-Anzeige zeigen
+es dann als „Offizielles Ergebnis“ mit der Zeit der Freigabe und, solange sie läuft, der
+Einspruchsfrist; vorher als „Vorläufiges Ergebnis“. Ändert sich danach ein Ergebnis der
+Kategorie, zeigen sie „Nach der Freigabe geändert“ mit jeder Änderung, bis zur nächsten
+Freigabe. Die Freigabe steht mit der Zeit, der Frist und den Ergebnissen der Kategorie in der
+Datei WETTKAMPF.frg neben der Datendatei; die Datendatei selbst bleibt unverändert.
+Findet „pruefen“ in der Kategorie etwas, wird nicht freigegeben (Rückgabewert 3, mit der Liste).
+  --kategorie N        die Kategorie (1 Mini ... 11 Senioren männl., wie bei jagdstart)
+  --einspruch MINUTEN  die Einspruchsfrist, 0 bis 1440 Minuten (ohne Angabe 30)
+  --trotzdem           gibt frei, auch wenn „pruefen“ etwas findet
+  --zuruecknehmen      nimmt die Freigabe der Kategorie zurück: wieder vorläufig
 )";
 
 }  // namespace mv

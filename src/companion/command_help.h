@@ -12,5 +12,7 @@ extern const char* const TEAM_HELP;
 extern const char* const CERTIFICATE_HELP;
 extern const char* const HANDICAP_HELP;
 extern const char* const DISPLAY_HELP;
+extern const char* const CHECK_HELP;
+extern const char* const RELEASE_HELP;
 
 }  // namespace mv
