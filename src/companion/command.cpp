@@ -551,8 +551,8 @@ public:
         Competition c;
         Releases releases;
         if (load_competition(data_path, c, error) != 0) return failed(error);
-        if (read_releases(data_path, releases, error) != 0) return failed(error + "; nichts geschrieben");
         if (check_output(release_path) != EXIT_DONE) return EXIT_FAILED;
+        if (read_releases(data_path, releases, error) != 0) return failed(error + "; nichts geschrieben");
         const std::string name = category_name(only);
         if (args.withdraw) {
             if (!take_out_release(releases, only)) {

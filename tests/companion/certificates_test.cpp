@@ -126,8 +126,11 @@ TEST_F(CertificateCompetition, OnePerParticipantInListOrderOrTheFirstPlacesOfACa
     CommandOutput output;
     ASSERT_EQ(run_command({"urkunden", data, page_path}, output), 0) << output.err;
     EXPECT_EQ(output.out, "5 Urkunden in " + page_path + " geschrieben.\n");
+    // Printed all the same, a category not released says so in a line of its own.
+    const std::string not_released = " ist nicht freigegeben; die Urkunden zeigen das vorläufige Ergebnis\n";
     EXPECT_EQ(output.err,
-              data + ": Hinweis: 1 Teilnehmer ohne Kategorie (Gruppe fehlt) steht in keiner Liste\n");
+              data + ": Hinweis: 1 Teilnehmer ohne Kategorie (Gruppe fehlt) steht in keiner Liste\n" + data +
+                  ": Hinweis: Mini" + not_released + data + ": Hinweis: Jugend B männl." + not_released);
     const std::string page = file_text(page_path);
     EXPECT_EQ(names_on(page, "<p class=\"name\">Kim ", "</p>"),
               (std::vector<std::string>{"Ohm", "Uhl", "Öz", "Berg", "Kühn"}));
@@ -137,7 +140,7 @@ TEST_F(CertificateCompetition, OnePerParticipantInListOrderOrTheFirstPlacesOfACa
     ASSERT_EQ(run_command({"urkunden", data, page_path, "--kategorie", "5", "--bis-platz", "2"}, output), 0)
         << output.err;
     EXPECT_EQ(output.out, "2 Urkunden in " + page_path + " geschrieben.\n");
-    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(output.err, data + ": Hinweis: Jugend B männl." + not_released);
     EXPECT_EQ(names_on(file_text(page_path), "<p class=\"name\">Kim ", "</p>"),
               (std::vector<std::string>{"Öz", "Berg"}));
 }
