@@ -28,6 +28,7 @@ Aufruf:
 
 „malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
 Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
+Lizenz: GNU General Public License, Version 3 oder später (GPL-3+), ohne Gewährleistung.
 )";
 
 const char* const IMPORT_HELP = R"(Aufruf: malvetrin-daten import LISTE.csv WETTKAMPF.dat
