@@ -596,12 +596,7 @@ private:
         }
         struct stat info {};
         const std::time_t data_time = ::stat(data_path.c_str(), &info) == 0 ? info.st_mtim.tv_sec : 0;
-        const std::time_t now = std::time(nullptr);
-        std::vector<CategoryState> states;
-        for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
-            states.push_back(category_state(c, category, releases, data_time, now));
-        }
-        return states;
+        return mv::category_states(c, releases, data_time, std::time(nullptr));
     }
 
     // One line for each category of the certificates whose results are not released as they are.

@@ -134,6 +134,23 @@ CategoryState category_state(const Competition& c, Category category, const Rele
     return state;
 }
 
+std::vector<CategoryState> category_states(const Competition& c, const Releases& releases,
+                                           std::time_t data_time, std::time_t now) {
+    std::vector<CategoryState> states;
+    for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
+        states.push_back(category_state(c, category, releases, data_time, now));
+    }
+    return states;
+}
+
+std::time_t next_state_change(const std::vector<CategoryState>& states) {
+    std::time_t next = 0;
+    for (const CategoryState& state : states) {
+        if (state.protest_running && (next == 0 || state.protest_until < next)) next = state.protest_until;
+    }
+    return next;
+}
+
 CategoryRelease release_of_now(Competition& c, Category category, std::time_t at, int minutes) {
     CategoryRelease release;
     release.category = category;

@@ -42,6 +42,14 @@ inline constexpr int DEFAULT_PROTEST_MINUTES = 30;
 CategoryState category_state(const Competition& c, Category category, const Releases& releases,
                              std::time_t data_time, std::time_t now);
 
+// The states of all categories, Mini to Senioren männl.
+std::vector<CategoryState> category_states(const Competition& c, const Releases& releases,
+                                           std::time_t data_time, std::time_t now);
+
+// When the first protest window of states still running ends (a page showing it changes then),
+// or 0 when none runs.
+std::time_t next_state_change(const std::vector<CategoryState>& states);
+
 // The release of category as c holds it now, its participants in the order of the result list
 // (c is ranked for it), at the time at with a protest window of minutes.
 CategoryRelease release_of_now(Competition& c, Category category, std::time_t at, int minutes);

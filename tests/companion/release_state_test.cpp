@@ -75,6 +75,10 @@ TEST_F(ReleaseState, ProvisionalUntilReleasedOfficialThenWithItsProtestWindow) {
     const CategoryState over = category_state(c, CATEGORY_B_MALE, releases, 0, RELEASED + 30 * 60);
     EXPECT_EQ(state_line_text(over), "Jugend B männl.: Offizielles Ergebnis · freigegeben 12.05.2026, 21:10");
 
+    // A page showing the window changes when it ends.
+    EXPECT_EQ(next_state_change(category_states(c, releases, 0, RELEASED)), RELEASED + 30 * 60);
+    EXPECT_EQ(next_state_change(category_states(c, releases, 0, RELEASED + 30 * 60)), 0);
+
     const std::string html = state_line_html(running);
     EXPECT_EQ(html.rfind("<div class=\"release official\"><strong>Offizielles Ergebnis</strong>", 0), 0u)
         << html;
