@@ -181,6 +181,18 @@ std::string state_line_html(const CategoryState& state) {
     return out + "</div>\n";
 }
 
+std::string stage_name(ReleaseStage stage) {
+    switch (stage) {
+        case ReleaseStage::provisional:
+            return "Vorläufiges Ergebnis";
+        case ReleaseStage::official:
+            return "Offizielles Ergebnis";
+        case ReleaseStage::changed:
+            return "Nach der Freigabe geändert";
+    }
+    return {};
+}
+
 const char* state_line_style() { return STYLE; }
 
 std::string state_line_text(const CategoryState& state) {

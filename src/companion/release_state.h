@@ -59,6 +59,10 @@ CategoryRelease release_of_now(Competition& c, Category category, std::time_t at
 // "Nach der Freigabe geändert" with every change as before → now.
 std::string state_line_html(const CategoryState& state);
 
+// The stage in a few words, for a list of the categories: "Vorläufiges Ergebnis", "Offizielles
+// Ergebnis", "Nach der Freigabe geändert".
+std::string stage_name(ReleaseStage stage);
+
 // The style the fragment's classes need, for the pages that show it.
 const char* state_line_style();
 
