@@ -5,8 +5,9 @@
 # The build runs in a copy under a temporary directory, so the checkout and its build/ stay as
 # they are, and a test run beside it is not disturbed. The copy's debian/changelog is the one
 # of the tree: its newest entry must carry the program's version (cmake/version.cmake), as it
-# must for `dpkg-buildpackage -us -uc` in a clone, which builds the source package as well. Needs dpkg-dev, debhelper, cmake,
-# ninja-build, g++, pkg-config, libcpp-httplib-dev and libqrencode-dev, the Build-Depends of
+# must for `dpkg-buildpackage -us -uc` in a clone, which builds the source package as well.
+# Needs dpkg-dev, debhelper, cmake, ninja-build, g++, pkg-config, libmicrohttpd-dev, zlib1g-dev
+# and libqrencode-dev, the Build-Depends of
 # debian/control (scripts/install-packages.sh test installs them); not root.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

@@ -13,7 +13,7 @@
 #include "companion/command_help.h"
 #include "companion/competition_files.h"
 #include "companion/handicap_start.h"
-#include "companion/live_server.h"
+#include "companion/live_options.h"
 #include "companion/participant_import.h"
 #include "companion/plausibility.h"
 #include "companion/ranked_entries.h"
@@ -55,8 +55,9 @@ const Command commands[] = {
     {"urkunden", CERTIFICATE_HELP,
      "urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage VORLAGE.html]", 2,
      "--kategorie --bis-platz --vorlage "},
-    {"anzeige", DISPLAY_HELP, "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]",
-     1, "--port --adresse --wechsel --mannschaft "},
+    {"anzeige", DISPLAY_HELP,
+     "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K] [--verzeichnis DIR]", 1,
+     "--port --adresse --wechsel --mannschaft --verzeichnis "},
     {"pruefen", CHECK_HELP, "pruefen WETTKAMPF.dat [--kategorie N] [--html AUSGABE]", 1,
      "--kategorie --html "},
     {"freigabe", RELEASE_HELP,
@@ -80,6 +81,7 @@ struct Arguments {
     std::string port;       // --port
     std::string address;    // --adresse
     std::string change;     // --wechsel
+    std::string directory;  // --verzeichnis
     std::string protest;    // --einspruch
     bool anyway = false;    // --trotzdem
     bool withdraw = false;  // --zuruecknehmen
@@ -96,7 +98,7 @@ int number_in(const std::string& text, int first, int last) {
 
 class Run {
 public:
-    explicit Run(CommandOutput& output) : m_output(output) {}
+    Run(CommandOutput& output, LiveDisplay live) : m_output(output), m_live(live) {}
 
     int wrong_call(const Command& command, const std::string& text) {
         m_output.err += std::string(PROGRAM) + " " + command.name + ": " + text + "\nAufruf: " + PROGRAM +
@@ -189,6 +191,7 @@ public:
                                   : name == "--port"                              ? &args.port
                                   : name == "--adresse"                           ? &args.address
                                   : name == "--wechsel"                           ? &args.change
+                                  : name == "--verzeichnis"                       ? &args.directory
                                   : name == "--einspruch"                         ? &args.protest
                                                                                   : nullptr;
             const bool taken = std::string_view(command.options).find(name + " ") != std::string_view::npos;
@@ -496,6 +499,7 @@ public:
             }
             options.address = args.address;
         }
+        options.directory = args.directory;
         // While it runs the display speaks at once, not at its end.
         options.say = [](const std::string& text) {
             std::fputs(text.c_str(), stdout);
@@ -505,8 +509,8 @@ public:
             std::fputs(text.c_str(), stderr);
             std::fflush(stderr);
         };
-        std::string error;
-        if (run_live_display(options, error) != EXIT_DONE) {
+        std::string error = "die Anzeige ist in diesem Programm nicht enthalten";
+        if (m_live == nullptr || m_live(options, error) != EXIT_DONE) {
             return failed(std::string(PROGRAM) + " anzeige: " + error);
         }
         return EXIT_DONE;
@@ -616,11 +620,12 @@ private:
     }
 
     CommandOutput& m_output;
+    LiveDisplay m_live;
 };
 
 }  // namespace
 
-int run_companion(const std::vector<std::string>& arguments, CommandOutput& output) {
+int run_companion(const std::vector<std::string>& arguments, CommandOutput& output, LiveDisplay live) {
     if (arguments.empty()) {
         output.err += OVERVIEW_HELP;
         return EXIT_WRONG_CALL;
@@ -640,7 +645,7 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
         return EXIT_WRONG_CALL;
     }
 
-    Run run(output);
+    Run run(output, live);
     Arguments args;
     const std::vector<std::string> words(arguments.begin() + 1, arguments.end());
     if (const int code = run.parse(*command, words, args); code != EXIT_DONE) return code;

@@ -13,6 +13,7 @@ Aufruf:
   malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
   malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage DATEI]
   malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
+                          [--verzeichnis DIR]
   malvetrin-daten pruefen WETTKAMPF.dat [--kategorie N] [--html AUSGABE]
   malvetrin-daten freigabe WETTKAMPF.dat --kategorie N [--einspruch MINUTEN] [--trotzdem] [--zuruecknehmen]
 
@@ -133,6 +134,7 @@ Eine Kategorie ohne Punkte je Sekunde beim Laufen hat keinen Jagdstart; das wird
 
 const char* const DISPLAY_HELP =
     R"(Aufruf: malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
+                                [--verzeichnis DIR]
 
 Zeigt die Ergebnisse von WETTKAMPF.dat als Webseiten, bis die Anzeige mit Strg+C beendet wird.
 Nach jedem Speichern im Programm sind die Seiten binnen zwei Sekunden von selbst auf dem
@@ -147,6 +149,9 @@ neuen Stand; niemand muss neu laden. Die Datei wird nur gelesen, nie geschrieben
   --wechsel S     Sekunden je Seite der Anzeigetafel (3 bis 600, sonst 15)
   --mannschaft K  zeigt auf den Seiten der Kategorien auch die Mannschaftswertung
                   (K Teilnehmer je Mannschaft zählen, 1 bis 10)
+  --verzeichnis DIR  schreibt dieselben Seiten nach jeder Änderung auch als Dateien nach DIR
+                  (index.html, kategorie-N.html, tafel-N.html), für einen Webserver wie
+                  lighttpd oder nginx, der sie an beliebig viele Handys ausliefert
 Mit --adresse 0.0.0.0 kann jedes Gerät im selben Netz die Seiten abrufen; die Adresse steht
 beim Start da und als QR-Code auf der Übersicht zum Aushängen.
 )";

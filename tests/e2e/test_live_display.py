@@ -21,8 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from data_file_writer import Participant, data_file  # noqa: E402
 
 COMPANION = os.environ.get("MALVETRIN_DATEN", "")
-# As live_server.h bounds them.
-WORKERS, WAITING = 256, 256
+# As http_server.h bounds them.
+PER_ADDRESS = 32  # connections the server holds from one address
 
 
 def competition(baecker_swim=14040, title="Kreismeisterschaft Fünfkampf"):
@@ -131,8 +131,9 @@ class LiveDisplay(unittest.TestCase):
         self.assertEqual(status, 200)
         self.assertEqual(headers["Content-Type"], "text/html; charset=utf-8")
         for text in ("<h1>Kreismeisterschaft Fünfkampf</h1>", "Datum 12.05.2025", "Stand ",
-                     '<a href="/kategorie/1">Mini</a><span class="count">1 Teilnehmer</span>',
-                     '<a href="/kategorie/5">Jugend B männl.</a><span class="count">2 Teilnehmer</span>',
+                     '<a href="/kategorie/1">Mini</a><span class="count">1 Teilnehmer · Vorläufiges Ergebnis</span>',
+                     '<a href="/kategorie/5">Jugend B männl.</a><span class="count">2 Teilnehmer · '
+                     'Vorläufiges Ergebnis</span>',
                      '<svg class="qr"', "http://127.0.0.1:%d/" % self.port, 'href="/tafel"'):
             self.assertIn(text, overview)
         _, _, page = self.get("/kategorie/5")
@@ -175,20 +176,68 @@ class LiveDisplay(unittest.TestCase):
         page = self.wait_for("/kategorie/5", '<td class="n strong">6410</td>', within=2.0)
         self.assertNotIn('class="warn"', page)
 
+    def release(self, *options):
+        done = subprocess.run([COMPANION, "freigabe", "wett.dat", "--kategorie", "5"] + list(options),
+                              cwd=self.workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        return time.monotonic()
+
+    def test_a_release_shows_within_two_seconds_as_a_save_does(self):
+        self.start()
+        self.assertIn("<strong>Vorläufiges Ergebnis</strong> · Stand ", self.get("/kategorie/5")[2])
+        # Bäcker's 3 wins are more than 2 fencers fight: released all the same.
+        released = self.release("--trotzdem", "--einspruch", "20")
+        page = self.wait_for("/kategorie/5", "<strong>Offizielles Ergebnis</strong> · freigegeben ", within=2.0)
+        self.assertLess(time.monotonic() - released, 2.0)
+        self.assertIn(" · Einspruchsfrist bis ", page)
+        self.assertIn("<strong>Vorläufiges Ergebnis</strong>", self.get("/kategorie/1")[2])
+        self.assertIn("2 Teilnehmer · Offizielles Ergebnis</span>", self.get("/")[2])
+        self.assertIn("<strong>Offizielles Ergebnis</strong>", self.get("/tafel?seite=2")[2])
+
+        time.sleep(1.1)  # a new second for the data file's time
+        save_by_rename(self.path, competition(baecker_swim=13540))
+        page = self.wait_for("/kategorie/5", "<strong>Nach der Freigabe geändert</strong>", within=2.0)
+        self.assertIn("<li>Bäcker Jonas, Schwimmen: 02:20,40 → 02:15,40</li>", page)
+        self.assertIn("2 Teilnehmer · Nach der Freigabe geändert</span>", self.get("/")[2])
+
+        withdrawn = self.release("--zuruecknehmen")
+        self.wait_for("/kategorie/5", "<strong>Vorläufiges Ergebnis</strong>", within=2.0)
+        self.assertLess(time.monotonic() - withdrawn, 2.0)
+
+    def test_the_end_of_the_protest_window_shows_by_itself(self):
+        # Released 29 minutes and 58 seconds ago with a window of 30 minutes, the results as they are.
+        at = time.localtime(time.time() - 30 * 60 + 2)
+        with open(os.path.join(self.workdir, "wett.frg"), "w", encoding="utf-8") as f:
+            f.write("F\t5\t%s\t30\n" % time.strftime("%Y-%m-%dT%H:%M:%S", at))
+            f.write("T\tBäcker\tJonas\t14040\t170\t3\t1100\t0\t39050\n")
+            f.write("T\tÖzdemir\tCan\t14060\t165\t2\t1150\t0\t40000\n")
+        self.start()
+        page = self.get("/kategorie/5")[2]
+        self.assertIn("<strong>Offizielles Ergebnis</strong>", page)
+        if " · Einspruchsfrist bis " not in page:
+            self.skipTest("the window had ended before the first page (a slow machine)")
+        end = time.monotonic() + 5.0
+        while " · Einspruchsfrist bis " in self.get("/kategorie/5")[2]:
+            self.assertLess(time.monotonic(), end, "the window's end did not show")
+            time.sleep(0.1)
+        self.assertIn("<strong>Offizielles Ergebnis</strong>", self.get("/kategorie/5")[2])
+
     def test_hostile_requests_get_their_error_and_the_server_goes_on(self):
         self.start()
         cases = [
             ("a path up out of the pages", b"GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", (400, 404)),
             ("the same, escaped", b"GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", (404,)),
-            ("a header of 100 KB", b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 100000 + b"\r\n\r\n", (400,)),
+            ("a header of 100 KB", b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 100000 + b"\r\n\r\n", (400, 431)),
             ("many headers, 64 KB", b"GET / HTTP/1.1\r\n" + b"X-Many: " + b"b" * 1000 + b"\r\n" * 1 +
-             b"".join(b"X-%d: %s\r\n" % (i, b"c" * 1000) for i in range(64)) + b"\r\n", (400,)),
+             b"".join(b"X-%d: %s\r\n" % (i, b"c" * 1000) for i in range(64)) + b"\r\n", (400, 431)),
             ("POST", b"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhallo", (405,)),
             ("PUT", b"PUT /x HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", (405,)),
             ("a NUL byte in the path", b"GET /a\x00b HTTP/1.1\r\nHost: x\r\n\r\n", (400, 404)),
             ("an escaped NUL byte", b"GET /kategorie/5%00 HTTP/1.1\r\nHost: x\r\n\r\n", (404,)),
-            ("a body on GET", b"GET /nicht HTTP/1.1\r\nHost: x\r\nContent-Length: 100000000\r\n\r\n", (404, 413)),
-            ("no HTTP at all", b"\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03" + b"\x00" * 50 + b"\r\n\r\n", (400,)),
+            ("a body on GET", b"GET /nicht HTTP/1.1\r\nHost: x\r\nContent-Length: 100000000\r\n\r\n", (400,)),
+            # Closed without a word: nothing in it is HTTP.
+            ("no HTTP at all", b"\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03" + b"\x00" * 50 + b"\r\n\r\n",
+             (400, None)),
         ]
         for what, request, wanted in cases:
             with self.subTest(what):
@@ -197,24 +246,36 @@ class LiveDisplay(unittest.TestCase):
                 self.assertNotIn(b"root:", answer)
                 self.assertEqual(self.get("/")[0], 200)
 
-    def test_connections_beyond_the_bound_are_refused_and_the_server_goes_on(self):
+    def test_one_address_gets_its_share_of_connections_and_the_others_are_served(self):
         self.start()
-        idle = []
+        held = []
         try:
-            # Each holds a worker with a request head that never ends (for the head's 10 s).
-            for _ in range(WORKERS + WAITING + 30):
-                s = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+            # Each holds a connection with a request head that never ends.
+            for _ in range(PER_ADDRESS + 20):
+                s = socket.socket()
+                s.settimeout(5)
+                s.bind(("127.0.0.1", 0))
+                s.connect(("127.0.0.1", self.port))
                 s.sendall(b"GET / HTTP/1.1\r\n")
-                idle.append(s)
-            refused = 0
-            for s in idle[-30:]:
+                held.append(s)
+            closed = 0
+            for s in held[PER_ADDRESS:]:
                 try:
-                    refused += s.recv(200).startswith(b"HTTP/1.1 503 ")
+                    closed += s.recv(200) == b""
+                except ConnectionResetError:
+                    closed += 1
                 except socket.timeout:
                     pass
-            self.assertGreater(refused, 0)
+            self.assertEqual(closed, 20)
+            # Another address meanwhile: served at once.
+            visitor = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5, source_address=("127.0.0.2", 0))
+            started = time.monotonic()
+            visitor.request("GET", "/")
+            self.assertEqual(visitor.getresponse().status, 200)
+            self.assertLess(time.monotonic() - started, 1.0)
+            visitor.close()
         finally:
-            for s in idle:
+            for s in held:
                 s.close()
         status = None
         end = time.monotonic() + 10

@@ -7,9 +7,10 @@
 #include "companion/command.h"
 #include "companion/companion_support.h"
 #include "companion/competition_files.h"
-#include "companion/live_pages.h"
-#include "companion/qr_code.h"
+#include "companion/release_state.h"
 #include "competition/competition_state.h"
+#include "web/live_pages.h"
+#include "web/qr_code.h"
 
 namespace mv {
 namespace {
@@ -109,7 +110,8 @@ TEST(LivePages, BoardShowsALongCategoryAPageAtATimeAndGoesRound) {
     }
     // Places go on across the pages of a category: the most rings first.
     EXPECT_EQ(test::table_rows(pages.board[2]).front().front(), std::to_string(BOARD_ROWS + 1) + ".");
-    EXPECT_NE(pages.overview.find("<span class=\"count\">23 Teilnehmer</span>"), std::string::npos);
+    EXPECT_NE(pages.overview.find("<span class=\"count\">23 Teilnehmer · Vorläufiges Ergebnis</span>"),
+              std::string::npos);
 }
 
 // With --mannschaft a category's page shows its team ranking below the list, from the same
@@ -167,6 +169,36 @@ TEST(LiveCommand, WrongCallsAreRefusedBeforeAnythingIsServed) {
         EXPECT_EQ(test::run_command(c.arguments, output), EXIT_WRONG_CALL);
         EXPECT_NE(output.err.find(c.text), std::string::npos) << output.err;
     }
+}
+
+// Every page shows its categories' state: the category page and the board in full, the overview
+// in a few words.
+TEST(LivePages, EachCategorysStateOnEveryPage) {
+    set_participants({junior("Adler", 170), junior("Berg", 160)});
+    LivePageSettings settings;
+    settings.now = 1'778'620'200;
+    settings.data_time = settings.now - 60;
+    put_release(settings.releases, release_of_now(competition, CATEGORY_B_MALE, settings.now - 600, 30));
+    LivePages pages = render_live_pages(competition, settings);
+    EXPECT_NE(pages.overview.find("2 Teilnehmer · Offizielles Ergebnis</span>"), std::string::npos);
+    for (const std::string* page : {&pages.categories[CATEGORY_B_MALE], &pages.board.front()}) {
+        EXPECT_NE(page->find("<div class=\"release official\"><strong>Offizielles Ergebnis</strong>"),
+                  std::string::npos);
+        EXPECT_NE(page->find(" · Einspruchsfrist bis "), std::string::npos);
+        EXPECT_NE(page->find(".release.official {"), std::string::npos);  // its style
+    }
+
+    competition.participants[0].shooting_rings = 171;
+    pages = render_live_pages(competition, settings);
+    EXPECT_NE(pages.categories[CATEGORY_B_MALE].find("<strong>Nach der Freigabe geändert</strong>"),
+              std::string::npos);
+    EXPECT_NE(pages.board.front().find("Schießen: 170 → 171"), std::string::npos);
+    EXPECT_NE(pages.overview.find("2 Teilnehmer · Nach der Freigabe geändert</span>"), std::string::npos);
+
+    settings.releases = Releases{};
+    pages = render_live_pages(competition, settings);
+    EXPECT_NE(pages.categories[CATEGORY_B_MALE].find("<strong>Vorläufiges Ergebnis</strong> · Stand "),
+              std::string::npos);
 }
 
 }  // namespace

@@ -8,13 +8,19 @@
 // are thus shown again with the note, without the competition they came from.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "competition/category.h"
 #include "competition/competition_state.h"
+#include "datafile/release_file.h"
 
 namespace mv {
+
+// How the pages link to each other: the server's paths ("/kategorie/5"), or files beside each
+// other in one directory ("kategorie-5.html"), relative, for any web server or host.
+enum class LiveLinks { server, files };
 
 struct LivePageSettings {
     std::string stand;         // the data file's time, "12.05.2025, 14:32:05"
@@ -23,6 +29,12 @@ struct LivePageSettings {
     std::string address_note;  // plain text under it: who can open it
     int change_seconds = 15;   // the board's time per page
     int team_size = 0;         // --mannschaft; 0: no team ranking
+    LiveLinks links = LiveLinks::server;
+    // The categories' releases, the data file's time and the time of rendering: each page shows
+    // its categories' state.
+    Releases releases;
+    std::time_t data_time = 0;
+    std::time_t now = 0;
 };
 
 // Rows of a category on one page of the board: large type for the back of the hall.
