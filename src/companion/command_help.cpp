@@ -138,7 +138,9 @@ const char* const DISPLAY_HELP =
 
 Zeigt die Ergebnisse von WETTKAMPF.dat als Webseiten, bis die Anzeige mit Strg+C beendet wird.
 Nach jedem Speichern im Programm sind die Seiten binnen zwei Sekunden von selbst auf dem
-neuen Stand; niemand muss neu laden. Die Datei wird nur gelesen, nie geschrieben.
+neuen Stand; niemand muss neu laden. Die Datei wird nur gelesen, nie geschrieben. Jede
+Kategorie zeigt ihren Stand (vorläufig, offiziell, nach der Freigabe geändert; siehe
+„malvetrin-daten freigabe --help“), und eine Freigabe ist ebenso schnell zu sehen.
   /              Übersicht: Titel, Datum, Stand, die Kategorien und ein QR-Code der Adresse
   /kategorie/N   die Ergebnisliste einer Kategorie (N wie bei jagdstart --kategorie)
   /tafel         die Anzeigetafel für Beamer und Fernseher: große Schrift, eine Kategorie
