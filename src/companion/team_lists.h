@@ -36,7 +36,7 @@ std::string members_text(const Team& team);
 // The sentence under a category's heading: "2 Mannschaften, die besten 3 zählen".
 std::string teams_note(const CategoryTeams& teams);
 
-// Text list for the terminal and the printer (UTF-8); title and date of the global competition.
+// Text list for the terminal and the printer (UTF-8); title and date of c.
 std::string teams_text(const Competition& c, const std::vector<CategoryTeams>& rankings);
 
 // Kategorie;Platz;Verein;Punkte;Mitglieder;Gewertet, UTF-8 with byte order mark, ';', CRLF.
