@@ -161,7 +161,7 @@ void PrintTo(const Row& r, std::ostream* os) {
 
 std::vector<Row> rows_of_file(const std::string& path) {
     std::string error;
-    EXPECT_EQ(load_competition(path, error), 0) << error;
+    EXPECT_EQ(load_competition(path, competition, error), 0) << error;
     std::vector<Row> rows;
     for (int i = 0; i < competition.participant_count; ++i) {
         const Participant& p = participant(i);
@@ -202,7 +202,7 @@ TEST(ImportFiles, SpreadsheetFilesMakeANewDataFileAndAddToIt) {
     // Results typed in meanwhile stay; the next list comes behind, the old file is the backup.
     participant(1).swim_time = 9000;
     std::string error;
-    ASSERT_EQ(save_competition(data, error), 0) << error;
+    ASSERT_EQ(save_competition(competition, data, error), 0) << error;
     const std::string before = file_text(data);
 
     // LibreOffice's "Text CSV": Windows-1252, LF, other order and case, Alt+Enter in a cell.
@@ -289,7 +289,7 @@ TEST(ImportFiles, TwoHundredParticipantsInAllAtMost) {
     put_file(dir / "c.csv", "Name;Gruppe\nA;m\nB;m\nC;m\nD;m\n");
     ASSERT_EQ(run_command({"import", dir / "c.csv", dir / "wett.dat"}, output), 0) << output.err;
     std::string error;
-    ASSERT_EQ(load_competition(dir / "wett.dat", error), 0);
+    ASSERT_EQ(load_competition(dir / "wett.dat", competition, error), 0);
     EXPECT_EQ(competition.participant_count, 200);
 }
 

@@ -1,7 +1,7 @@
 """The companion's manual page keeps up with the command: every command that
 `malvetrin-daten --help` names has its line under ÜBERSICHT and its own .SS under BEFEHLE, the
 page describes no command the program no longer knows, and every option of a command's own help
-has its entry (.TP with .BI) in that command's .SS. And both pages render without a warning of
+has its entry (.TP with .BI, or .B for an option without a value) in that command's .SS. And both pages render without a warning of
 groff, which would otherwise show a broken request as text or drop it.
 
 Usage: test_man_pages.py MALVETRIN_DATEN MAN_DIRECTORY (docs/man, the pages' sources)
@@ -66,7 +66,7 @@ class ManPages(unittest.TestCase):
             section = self.sections.get(command, "")
             for option in sorted(options(command)):
                 with self.subTest(command=command, option=option):
-                    entry = r'(?m)^\.TP\n\.BI %s "' % re.escape(roff(option))
+                    entry = r'(?m)^\.TP\n(\.BI %s "|\.B %s$)' % (re.escape(roff(option)), re.escape(roff(option)))
                     self.assertTrue(re.search(entry, section), "no .TP/.BI entry in the .SS of " + command)
 
     def test_the_pages_render_without_warnings(self):

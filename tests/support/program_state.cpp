@@ -13,9 +13,6 @@
 #if MV_TEST_HAS_COMPETITION
 #include "competition/competition_state.h"
 #endif
-#if MV_TEST_HAS_SCORING
-#include "scoring/ranking.h"
-#endif
 #if MV_TEST_HAS_FIELDS
 #include "fields/table_editor.h"
 #endif
@@ -46,9 +43,6 @@ void reset_program_state() {
 #endif
 #if MV_TEST_HAS_COMPETITION
     reset_competition();
-#endif
-#if MV_TEST_HAS_SCORING
-    reset_ranking();
 #endif
 #if MV_TEST_HAS_FIELDS
     reset_table_editor();
