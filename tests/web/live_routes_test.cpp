@@ -31,7 +31,7 @@ Participant entrant(const char* name, char group, char sex) {
 
 // Jugend B männl. (5) and Senioren männl. (11), the last category of all.
 void set_two_categories() {
-    start_new_competition();
+    start_new_competition(competition);
     const std::vector<Participant> field = {entrant("Bauer", 'B', 'M'), entrant("Senior", 'S', 'M')};
     competition.participant_count = static_cast<std::int16_t>(field.size());
     ASSERT_EQ(grow_participant_table(), 0);
@@ -42,7 +42,7 @@ class LiveRoutesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         set_two_categories();
-        m_box.set(finished_state(render_live_pages(LivePageSettings{}), "17-3", ""));
+        m_box.set(finished_state(render_live_pages(competition, LivePageSettings{}), "17-3", ""));
         add_live_routes(m_router, m_box);
     }
     HttpResponse get(const std::string& path, HttpFields query = {}) const {
@@ -121,7 +121,9 @@ TEST(PageDirectory, PagesAreFilesWhoseLinksNameFilesBesideThem) {
     LivePageSettings settings;
     settings.links = LiveLinks::files;
     std::string error;
-    ASSERT_EQ(write_page_directory(dir, *finished_state(render_live_pages(settings), "17-4", ""), error), 0)
+    ASSERT_EQ(write_page_directory(dir, *finished_state(render_live_pages(competition, settings), "17-4", ""),
+                                   error),
+              0)
         << error;
     const std::set<std::string> names = {"index.html",   "kategorie-5.html", "kategorie-11.html",
                                          "tafel-1.html", "tafel-2.html",     "stand.txt"};
