@@ -31,7 +31,7 @@ std::string journal_name(const char* data_file_name, int number);
 bool is_journal_name(const char* name);
 
 // Removes the temporary files that stopped writes of journals left in directory ("" for the
-// current one), and nothing else.
+// current one) and that no running program holds, and nothing else.
 void remove_stale_journal_temporaries(const std::string& directory);
 
 // The journal file of a run: where it is and which file it wrote there last.
@@ -39,8 +39,9 @@ class JournalFile {
 public:
     // Writes bytes as the journal: over the file it wrote last when that is still the one under
     // its name, else under the first free journal name of data_file_name in directory (absolute,
-    // without the final slash), which is then recorded. On failure error holds errno and the
-    // journal's file, if any, is as before.
+    // without the final slash), which is recorded before the file is made. On failure error
+    // holds errno and the journal's file, if any, is as before. Whether the record could be
+    // written is record_error's.
     WriteResult write(const std::string& directory, const char* data_file_name,
                       const std::vector<unsigned char>& bytes, int& error);
     // Removes the file this journal wrote, if it is still the one under its name, and its record.
@@ -52,6 +53,8 @@ public:
     bool adopt(const std::string& path);
 
     bool exists() const { return !m_path.empty(); }
+    // errno of the last failed attempt to record the journal's path, 0 when it is recorded.
+    int record_error() const { return m_record_error; }
     // The full path; "" before the first write.
     const std::string& path() const { return m_path; }
 
@@ -59,8 +62,11 @@ private:
     // True when the file under the path is the one written last.
     bool still_own() const;
     void remember_written();
+    // Records path; true when it was not recorded before.
+    bool record(const std::string& path);
 
     std::string m_path;
+    int m_record_error = 0;
     // A file removed and made anew may get the same inode: its size and change time tell.
     dev_t m_device = 0;
     ino_t m_inode = 0;

@@ -69,7 +69,12 @@ int make_state_directory() {
     // Every level from the top, as mkdir -p does; the levels that exist stay as they are.
     for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         const std::string level = directory.substr(0, slash);
-        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+        if (::mkdir(level.c_str(), 0700) == 0) {
+            // The new level's name is kept by its parent's directory.
+            if (flush_directory_of(level.c_str()) != 0) return -1;
+        } else if (errno != EEXIST) {
+            return -1;
+        }
         if (slash == std::string::npos) break;
     }
     struct stat info {};
@@ -108,7 +113,8 @@ std::string format_rescue_record(const std::vector<std::string>& paths) {
     return text;
 }
 
-int record_rescue(const std::string& path) {
+int record_rescue(const std::string& path, bool* added) {
+    if (added != nullptr) *added = false;
     if (!is_absolute(path) || path.find('\n') != std::string::npos || path.find('\0') != std::string::npos) {
         errno = EINVAL;
         return -1;
@@ -116,7 +122,9 @@ int record_rescue(const std::string& path) {
     std::vector<std::string> paths = read_record();
     if (std::find(paths.begin(), paths.end(), path) != paths.end()) return 0;
     paths.push_back(path);
-    return write_record(paths);
+    if (write_record(paths) != 0) return -1;
+    if (added != nullptr) *added = true;
+    return 0;
 }
 
 int forget_rescue(const std::string& path) {

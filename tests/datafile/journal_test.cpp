@@ -1,6 +1,8 @@
 #include "datafile/journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -132,6 +134,31 @@ TEST_F(JournalTest, RecordKeepsAbsolutePathsOnceAndDropsFilesThatAreGone) {
     EXPECT_EQ(forget_rescue(path_of("rettung1.dat")), 0);
     EXPECT_EQ(recorded_rescues(), Names{});
     EXPECT_EQ(std::filesystem::status(state.folder()).permissions(), std::filesystem::perms::owner_all);
+}
+
+std::vector<ino_t> flushed_directories;
+int note_flushed_directory(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) flushed_directories.push_back(info.st_ino);
+    return ::fsync(fd);
+}
+
+// Every level of the state directory that is made is flushed into its parent, so that a power
+// cut after the first record keeps it.
+TEST_F(JournalTest, TheStateDirectoryMadeIsFlushedIntoItsParent) {
+    StateHome fresh(path_of("zustand/tief"));
+    std::filesystem::create_directory("zustand");
+    flushed_directories.clear();
+    file_sync_call = note_flushed_directory;
+    EXPECT_EQ(make_state_directory(), 0);
+    file_sync_call = ::fsync;
+    const auto inode = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_ino;
+    };
+    EXPECT_EQ(flushed_directories,
+              (std::vector<ino_t>{inode(path_of("zustand")), inode(path_of("zustand/tief"))}));
 }
 
 TEST_F(JournalTest, StateDirectoryThatCannotBeWrittenCostsOnlyTheRecord) {
