@@ -35,9 +35,13 @@ int record_rescue(const std::string& path, bool* added = nullptr);
 // Takes a path out of the record; 0 (also when it was not in it), or -1.
 int forget_rescue(const std::string& path);
 
-// The recorded paths that still name a regular file, oldest first. The records of files that
-// are gone are dropped from the record.
+// The recorded paths that still name a regular file, oldest first. Only reads the record: a
+// journal is recorded before its file is made, and its record must not go meanwhile.
 std::vector<std::string> recorded_rescues();
+
+// Drops the records of files that are gone from the record, but not one whose file is being
+// written (a program holds its temporary file): the tidying at the start. 0, or -1.
+int drop_gone_rescues();
 
 // The absolute path of a name relative to the current directory (an absolute name as it is),
 // "" when the current directory cannot be told.

@@ -217,6 +217,7 @@ void start_journal() {
     // every journal the record names. Saves leave theirs in the start directory.
     remove_stale_journal_temporaries("");
     remove_stale_save_temporaries("");
+    drop_gone_rescues();
     for (const std::string& path : recorded_rescues()) {
         const std::size_t slash = path.rfind('/');
         if (is_journal_name(path.c_str() + slash + 1)) remove_stale_journal_temporaries(directory_of(path));
@@ -253,8 +254,10 @@ std::int64_t keep_journal(std::int64_t now_ms) {
 
 void journal_after_save(const char* name) {
     const std::string saved = absolute_path_of(name);
-    forget_rescue(saved);
-    if (!keeping.active) return;
+    if (!keeping.active) {
+        forget_rescue(saved);
+        return;
+    }
     // What the writer has not begun is older than the save; what it writes now is followed by
     // the removal, so no late write makes the journal anew.
     writer.with_file([&saved](JournalFile& file) {
@@ -264,6 +267,7 @@ void journal_after_save(const char* name) {
             file.remove();
         }
     });
+    forget_rescue(saved);
     begin_anew();
 }
 

@@ -480,6 +480,23 @@ void remove_stale_temporaries(const char* name) {
     remove_stale(directory_of(name), check);
 }
 
+bool is_being_written(const char* name) {
+    StaleCheck check;
+    check.only_name = base_of(name);
+    const std::string directory_name = directory_of(name);
+    DIR* directory = ::opendir(directory_name.empty() ? "." : directory_name.c_str());
+    if (directory == nullptr) return false;
+    bool held = false;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (held || !is_stale_name(entry->d_name, check)) continue;
+        FileDescriptor file(::openat(::dirfd(directory), entry->d_name,
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        held = file.is_open() && ::flock(file.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    }
+    ::closedir(directory);
+    return held;
+}
+
 void remove_stale_temporaries_in(const char* directory, NameCheck is_wanted_name,
                                  ContentCheck is_wanted_content) {
     StaleCheck check;

@@ -145,6 +145,10 @@ int flush_directory_of(const char* name);
 // nothing else.
 void remove_stale_temporaries(const char* name);
 
+// True when a temporary file of name (see remove_stale_temporaries) is held by a running
+// program: the name is being written and may not be there yet.
+bool is_being_written(const char* name);
+
 // The same in directory ("" for the current one) for every temporary file whose name, without
 // the leading point and the random part, is_wanted_name takes, and whose content (the file
 // open for reading at its start) is_wanted_content takes. A link, a pipe, a directory or a file

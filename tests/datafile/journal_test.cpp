@@ -1,6 +1,8 @@
 #include "datafile/journal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 using Names = std::vector<std::string>;
+
+// The record as it stands, every path in it.
+std::string record_text() {
+    std::vector<unsigned char> bytes;
+    if (read_file((state_directory() + "/gerettet").c_str(), bytes, 1 << 20) != 0) return "";
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(JournalName, FollowsTheDataFileAndFitsTheLoadPrompt) {
     struct Case {
@@ -133,6 +142,21 @@ TEST_F(JournalTest, RecordKeepsAbsolutePathsOnceAndDropsFilesThatAreGone) {
     EXPECT_EQ(recorded_rescues(), Names{path_of("rettung1.dat")});
     EXPECT_EQ(forget_rescue(path_of("rettung1.dat")), 0);
     EXPECT_EQ(recorded_rescues(), Names{});
+}
+
+// The start drops the records of files that are gone, but not that of a journal being written
+// by a program that recorded it first: its file comes when its temporary file is flushed.
+TEST_F(JournalTest, TheStartDropsGoneFilesButNotThoseBeingWritten) {
+    write_file_bytes("da.dat", {'x'});
+    write_file_bytes(".kommt.jnl.AbC123", {'x'});
+    FileDescriptor writer(::open(".kommt.jnl.AbC123", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(writer.get(), LOCK_EX), 0);
+    for (const char* name : {"weg.dat", "kommt.jnl", "da.dat"}) EXPECT_EQ(record_rescue(path_of(name)), 0);
+    EXPECT_EQ(drop_gone_rescues(), 0);
+    EXPECT_EQ(parse_rescue_record(record_text()), (Names{path_of("kommt.jnl"), path_of("da.dat")}));
+    writer.close();
+    EXPECT_EQ(drop_gone_rescues(), 0);
+    EXPECT_EQ(parse_rescue_record(record_text()), Names{path_of("da.dat")});
     EXPECT_EQ(std::filesystem::status(state.folder()).permissions(), std::filesystem::perms::owner_all);
 }
 
