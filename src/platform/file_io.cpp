@@ -301,6 +301,7 @@ WriteResult write_temporary_beside(const char* name, const std::vector<unsigned 
     reached(ReplaceStep::temporary_created);
     // The replaced file's users keep their access; a failure leaves the file owner-only.
     if (like != nullptr) ::fchmod(file.get(), like->st_mode & 07777);
+    // The flush reports what a write left pending; the close, after the rename, has nothing left.
     const bool written = write_all(file.get(), bytes.data(), bytes.size()) && file_sync_call(file.get()) == 0;
     if (!written) {
         error = errno;
