@@ -47,6 +47,10 @@ WriteResult write_in_directory(const std::string& path, int& error,
 }
 
 std::string write_failure(const std::string& path, WriteResult result, int error) {
+    if (result == WriteResult::backup_failed) {
+        return failure(path, "keine Sicherungskopie möglich: " + error_text(error) +
+                                 " (die vorhandene Datei ist unverändert)");
+    }
     const char* what = result == WriteResult::write_failed ? "konnte nicht geschrieben werden: "
                                                            : "konnte nicht angelegt werden: ";
     return failure(path, what + error_text(error) + " (eine vorhandene Datei ist unverändert)");

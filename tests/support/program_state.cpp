@@ -30,6 +30,7 @@ namespace mv::test {
 
 void reset_program_state() {
     file_write_call = ::write;
+    file_sync_call = ::fsync;
     file_link_call = ::link;
     replace_step_call = nullptr;
     set_disk_error_question(nullptr);
