@@ -10,6 +10,7 @@
 
 #include "competition/category.h"
 #include "competition/competition_state.h"
+#include "datafile/inbox.h"
 
 namespace mv {
 
@@ -43,14 +44,8 @@ std::vector<int> rows_with_names(const Competition& contest, Category category, 
 inline constexpr int MOST_BOUTS_PER_PAIRING = 9;
 int bouts_per_pairing(const Competition& contest, Category category);
 
-enum class BoutResult {
-    first_won,      // "A": the first named fencer won
-    second_won,     // "B"
-    double_defeat,  // "doppel": both lost
-    withdrawn,      // "-": the bout taken back, open again
-};
-
-// The inbox's word of a result, and back; false for an unknown word.
+// The word of a result in a form (as in the inbox: A, B, doppel, -), and back; false for an
+// unknown word.
 const char* bout_result_word(BoutResult result);
 bool bout_result_of_word(const std::string& word, BoutResult& result);
 

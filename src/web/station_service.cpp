@@ -130,26 +130,23 @@ struct StationService::Target {
 
 bool StationService::serves(const std::string& path) { return path.rfind(PREFIX, 0) == 0; }
 
-void StationService::recall_entry(const StationEntry& entry) {
+void StationService::recall_entry(const InboxEntry& entry) {
+    Station station{};
+    ResultField field{};
+    if (!station_named(entry.station, station) || !result_field_of(entry.field, field)) return;
     if (entry.category < 1 || entry.category > CATEGORY_COUNT) return;
     const auto category = static_cast<Category>(entry.category - 1);
-    // The inbox keeps a time in hundredths, a number in digits, the horse as its text.
-    std::string shown = entry.value;
-    if (rule_of(entry.field).kind == FieldKind::time) {
-        StationValue time;
-        time.number = static_cast<std::int32_t>(std::strtol(entry.value.c_str(), nullptr, 10));
-        shown = shown_value(entry.field, time);
-    }
-    m_sent[{entry.station, category, name_key_of_utf8(entry.name, entry.first_name), entry.field}] = shown;
+    m_sent[{station, category, name_key_of_utf8(entry.name, entry.first_name), field}] =
+        shown_inbox_value(entry);
 }
 
-void StationService::recall_bout(const StationBout& bout) {
+void StationService::recall_bout(const InboxBout& bout) {
     if (bout.category < 1 || bout.category > CATEGORY_COUNT || bout.bout < 1) return;
     m_bouts.take(static_cast<Category>(bout.category - 1), name_key_of_utf8(bout.name_a, bout.first_name_a),
                  name_key_of_utf8(bout.name_b, bout.first_name_b), bout.bout, bout.result);
 }
 
-int StationService::append(const StationEntry& entry, std::string& error) {
+int StationService::append(const InboxEntry& entry, std::string& error) {
     if (!m_setup.append_entry || m_setup.append_entry(entry, error) != 0) return -1;
     recall_entry(entry);
     return 0;
@@ -211,8 +208,7 @@ StationReply StationService::handle(const Competition& contest, const StationReq
 }
 
 StationReply StationService::handle_page(const Competition& contest, const Target& target) {
-    if (target.rest.empty())
-        return html_reply(200, station_start_page(contest, target.station, target.base));
+    if (target.rest.empty()) return html_reply(200, station_start_page(contest, target.station, target.base));
     const int number = category_number(target.rest);
     if (number == 0) {
         return html_reply(404, station_message_page("Nicht gefunden", "Diese Seite gibt es hier nicht."));
@@ -258,15 +254,14 @@ StationReply StationService::handle_entry(const Competition& contest, const Stat
     if (form_value(form, "pruefen") == "1") return text_reply(200, shown_value(field->field, value));
 
     const Participant& p = contest.participants[static_cast<std::size_t>(row)];
-    StationEntry entry;
+    InboxEntry entry;
     entry.time = m_setup.local_time ? m_setup.local_time() : "";
-    entry.station = target.station;
+    entry.station = station.name;
     entry.address = request.client;
     entry.category = number;
     entry.name = utf8_of_field(p.name);
     entry.first_name = utf8_of_field(p.first_name);
-    entry.field = field->field;
-    entry.value = inbox_value(field->field, value);
+    put_inbox_value(field->field, value, entry);
     std::string error;
     if (append(entry, error) != 0) return text_reply(503, "Nicht übernommen: " + error);
     return text_reply(200, "übernommen");
@@ -302,7 +297,7 @@ StationReply StationService::handle_bout(const Competition& contest, const Stati
 
     const Participant& a = contest.participants[static_cast<std::size_t>(row_a)];
     const Participant& b = contest.participants[static_cast<std::size_t>(row_b)];
-    StationBout record;
+    InboxBout record;
     record.time = m_setup.local_time ? m_setup.local_time() : "";
     record.address = request.client;
     record.category = number;
@@ -317,8 +312,8 @@ StationReply StationService::handle_bout(const Competition& contest, const Stati
         return text_reply(503, "Nicht übernommen: " + error);
     }
     recall_bout(record);
-    return text_reply(
-        200, "übernommen" + send_counted_wins(contest, category, {row_a, row_b}, request.client));
+    return text_reply(200,
+                      "übernommen" + send_counted_wins(contest, category, {row_a, row_b}, request.client));
 }
 
 std::string StationService::send_counted_wins(const Competition& contest, Category category,
@@ -335,15 +330,15 @@ std::string StationService::send_counted_wins(const Competition& contest, Catego
             m_sent.find({Station::fencing, category, fencers[i].key, ResultField::fencing_wins});
         if (sent != m_sent.end() && sent->second == wins) continue;
         const Participant& p = contest.participants[static_cast<std::size_t>(fencers[i].row)];
-        StationEntry entry;
+        InboxEntry entry;
         entry.time = m_setup.local_time ? m_setup.local_time() : "";
-        entry.station = Station::fencing;
+        entry.station = rule_of(Station::fencing).name;
         entry.address = address;
         entry.category = category + 1;
         entry.name = utf8_of_field(p.name);
         entry.first_name = utf8_of_field(p.first_name);
-        entry.field = ResultField::fencing_wins;
-        entry.value = wins;
+        entry.field = InboxField::fencing_wins;
+        entry.number = tally.wins;
         std::string error;
         if (append(entry, error) != 0) {
             lines += "\nSiege nicht gesendet: " + entry.name + " " + entry.first_name + ": " + error;

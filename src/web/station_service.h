@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "competition/competition_state.h"
+#include "datafile/inbox.h"
 #include "web/fencing_bouts.h"
 #include "web/station_codes.h"
 #include "web/stations.h"
@@ -46,35 +47,13 @@ struct StationReply {
     std::string body;
 };
 
-// An entry for the inbox: one result of one participant, as the station read it.
-struct StationEntry {
-    std::string time;  // local, YYYY-MM-DDTHH:MM:SS
-    Station station{};
-    std::string address;
-    int category = 0;  // 1 to 11
-    std::string name;  // UTF-8 of the record's text
-    std::string first_name;
-    ResultField field{};
-    std::string value;  // as the inbox keeps it
-};
-
-// A bout for the inbox.
-struct StationBout {
-    std::string time;
-    std::string address;
-    int category = 0;  // 1 to 11
-    std::string name_a, first_name_a, name_b, first_name_b;
-    int bout = 0;  // from 1
-    BoutResult result{};
-};
-
 struct StationSetup {
     StationCodes codes;
     // Per station: false for a discipline that is switched off, which has no station.
     bool open[STATION_COUNT] = {true, true, true, true, true};
     // Append to the inbox, flushed to disk: 0, or -1 with a German reason.
-    std::function<int(const StationEntry&, std::string& error)> append_entry;
-    std::function<int(const StationBout&, std::string& error)> append_bout;
+    std::function<int(const InboxEntry&, std::string& error)> append_entry;
+    std::function<int(const InboxBout&, std::string& error)> append_bout;
     // Milliseconds of a steady clock, and the local time for the inbox.
     std::function<std::int64_t()> now_ms;
     std::function<std::string()> local_time;
@@ -89,8 +68,8 @@ public:
 
     // What the inbox already holds, taken in at the start in its order: the values sent (shown
     // on the pages) and the bouts (whose wins are counted on).
-    void recall_entry(const StationEntry& entry);
-    void recall_bout(const StationBout& bout);
+    void recall_entry(const InboxEntry& entry);
+    void recall_bout(const InboxBout& bout);
 
     // The reply to one request, on the competition as the data file holds it now.
     StationReply handle(const Competition& contest, const StationRequest& request);
@@ -100,13 +79,12 @@ private:
     StationReply handle_page(const Competition& contest, const Target& target);
     StationReply handle_entry(const Competition& contest, const StationRequest& request,
                               const Target& target);
-    StationReply handle_bout(const Competition& contest, const StationRequest& request,
-                             const Target& target);
+    StationReply handle_bout(const Competition& contest, const StationRequest& request, const Target& target);
     // The wins of the bout's two fencers, appended as the fencing station's entries when all
     // their bouts are in and the count is not the one sent last; the lines of the reply.
-    std::string send_counted_wins(const Competition& contest, Category category,
-                                  const std::vector<int>& rows, const std::string& address);
-    int append(const StationEntry& entry, std::string& error);
+    std::string send_counted_wins(const Competition& contest, Category category, const std::vector<int>& rows,
+                                  const std::string& address);
+    int append(const InboxEntry& entry, std::string& error);
 
     StationSetup m_setup;
     WrongCodeLimit m_limit;

@@ -68,6 +68,10 @@ int read_time(const ResultFieldRule& rule, std::string_view wert, StationValue& 
         }
     }
     value.number = parse_time(t.text);
+    if (value.number > MAX_SHOWN_TIME) {
+        reason = "Zu groß: die längste Zeit ist 99:59:59,99.";
+        return -1;
+    }
     if (value.number <= 0) {
         reason = "0 ist keine Zeit: so steht ein leeres Feld.";
         return -1;
@@ -179,9 +183,35 @@ std::string shown_value(ResultField field, const StationValue& value) {
     return "";
 }
 
-std::string inbox_value(ResultField field, const StationValue& value) {
-    if (rule_of(field).kind == FieldKind::text) return utf8_of_cp437(value.text);
-    return std::to_string(value.number);
+InboxField inbox_field_of_result(ResultField field) {
+    InboxField word = InboxField::swim_time;
+    (void)inbox_field_of(rule_of(field).name, word);
+    return word;
+}
+
+bool result_field_of(InboxField field, ResultField& result) {
+    const ResultFieldRule* rule = result_field_named(inbox_field_word(field));
+    if (rule == nullptr) return false;
+    result = rule->field;
+    return true;
+}
+
+void put_inbox_value(ResultField field, const StationValue& value, InboxEntry& entry) {
+    entry.field = inbox_field_of_result(field);
+    if (rule_of(field).kind == FieldKind::text) {
+        entry.text = utf8_of_cp437(value.text);
+    } else {
+        entry.number = value.number;
+    }
+}
+
+std::string shown_inbox_value(const InboxEntry& entry) {
+    ResultField field{};
+    if (!result_field_of(entry.field, field)) return "";
+    StationValue value;
+    value.number = entry.number;
+    value.text = cp437_of_utf8(entry.text, '?');
+    return shown_value(field, value);
 }
 
 }  // namespace mv

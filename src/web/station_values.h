@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "competition/result_field.h"
+#include "datafile/inbox.h"
 
 namespace mv {
 
@@ -22,7 +23,14 @@ int read_station_value(ResultField field, std::string_view wert, StationValue& v
 // The value as the lists print it (UTF-8): a time as 04:35,20, a number in digits.
 std::string shown_value(ResultField field, const StationValue& value);
 
-// The value as the inbox keeps it: times and numbers as decimal integers, the horse in UTF-8.
-std::string inbox_value(ResultField field, const StationValue& value);
+// The inbox's word of a result field, and back (false for none).
+InboxField inbox_field_of_result(ResultField field);
+bool result_field_of(InboxField field, ResultField& result);
+
+// The value into an inbox entry: its field and its number, or the horse's name in UTF-8.
+void put_inbox_value(ResultField field, const StationValue& value, InboxEntry& entry);
+
+// An inbox entry's value as the lists print it.
+std::string shown_inbox_value(const InboxEntry& entry);
 
 }  // namespace mv

@@ -6,10 +6,12 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "competition/category.h"
 #include "competition/competition_state.h"
+#include "datafile/inbox.h"
 #include "platform/code_page.h"
 #include "web/form_fields.h"
 
@@ -46,7 +48,7 @@ protected:
         StationSetup setup;
         const char* codes[] = {SWIM, SHOOT, FENCE, RIDE, RUN};
         for (int i = 0; i < STATION_COUNT; ++i) setup.codes.code[i] = codes[i];
-        setup.append_entry = [this](const StationEntry& e, std::string& error) {
+        setup.append_entry = [this](const InboxEntry& e, std::string& error) {
             if (fail_appends) {
                 error = "Datenträger voll";
                 return -1;
@@ -54,7 +56,7 @@ protected:
             entries.push_back(e);
             return 0;
         };
-        setup.append_bout = [this](const StationBout& b, std::string&) {
+        setup.append_bout = [this](const InboxBout& b, std::string&) {
             bouts.push_back(b);
             return 0;
         };
@@ -101,8 +103,8 @@ protected:
 
     Competition contest;
     std::unique_ptr<StationService> service;
-    std::vector<StationEntry> entries;
-    std::vector<StationBout> bouts;
+    std::vector<InboxEntry> entries;
+    std::vector<InboxBout> bouts;
     std::int64_t now = 1'000'000;
     bool fail_appends = false;
 };
@@ -112,15 +114,22 @@ TEST_F(StationServiceTest, TakesAResultIntoTheInboxWithStationAddressAndTime) {
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, "übernommen\n");
     ASSERT_EQ(entries.size(), 1u);
-    const StationEntry& e = entries[0];
-    EXPECT_EQ(e.station, Station::swimming);
+    const InboxEntry& e = entries[0];
+    EXPECT_EQ(e.station, "schwimmen");
     EXPECT_EQ(e.address, "192.168.1.20");
     EXPECT_EQ(e.time, "2026-12-31T01:02:03");
     EXPECT_EQ(e.category, 2);
     EXPECT_EQ(e.name, "Müller");  // as the record has it
     EXPECT_EQ(e.first_name, "Anna");
-    EXPECT_EQ(e.field, ResultField::swim_time);
-    EXPECT_EQ(e.value, "27520");
+    EXPECT_EQ(e.field, InboxField::swim_time);
+    EXPECT_EQ(e.number, 27520);
+    // The line the inbox gets reads back as the same entry.
+    InboxEntry read;
+    InboxBout unused;
+    const std::string line = entry_line(e);
+    ASSERT_EQ(parse_inbox_line(std::string_view(line).substr(0, line.size() - 1), 0, read, unused),
+              InboxLineKind::entry);
+    EXPECT_EQ(read.number, 27520);
     // Names compare as the entry screens compare them: without blanks and case.
     EXPECT_EQ(entry(SWIM, "schwimmen", "1:10", "vandyk", "LENA").status, 200);
     EXPECT_EQ(entries.back().name, "Van Dyk");
@@ -308,17 +317,17 @@ TEST_F(StationServiceTest, BoutsCountTheWinsAndSendThemWhenAFencersBoutsAreIn) {
     EXPECT_EQ(second.status, 200);
     EXPECT_NE(second.body.find("Siege gesendet: Müller Anna 1"), std::string::npos) << second.body;
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].station, Station::fencing);
-    EXPECT_EQ(entries[0].field, ResultField::fencing_wins);
-    EXPECT_EQ(entries[0].value, "1");
+    EXPECT_EQ(entries[0].station, "fechten");
+    EXPECT_EQ(entries[0].field, InboxField::fencing_wins);
+    EXPECT_EQ(entries[0].number, 1);
 
     // The bout between Schmidt and Van Dyk completes both; named the other way round.
     EXPECT_EQ(bout("Schmidt", "Eva", "Van Dyk", "Lena", "B").status, 200);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1].name, "Schmidt");
-    EXPECT_EQ(entries[1].value, "0");
+    EXPECT_EQ(entries[1].number, 0);
     EXPECT_EQ(entries[2].name, "Van Dyk");
-    EXPECT_EQ(entries[2].value, "1");
+    EXPECT_EQ(entries[2].number, 1);
     ASSERT_EQ(bouts.size(), 3u);
     EXPECT_EQ(bouts[2].name_a, "Schmidt");
     EXPECT_EQ(bouts[2].result, BoutResult::second_won);
@@ -327,8 +336,8 @@ TEST_F(StationServiceTest, BoutsCountTheWinsAndSendThemWhenAFencersBoutsAreIn) {
     EXPECT_EQ(bout("Schmidt", "Eva", "Müller", "Anna", "A").status, 200);
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[3].name, "Müller");
-    EXPECT_EQ(entries[3].value, "0");
-    EXPECT_EQ(entries[4].value, "1");
+    EXPECT_EQ(entries[3].number, 0);
+    EXPECT_EQ(entries[4].number, 1);
     EXPECT_EQ(bout("Schmidt", "Eva", "Müller", "Anna", "-").status, 200);
     EXPECT_EQ(entries.size(), 5u);
 
@@ -342,7 +351,7 @@ TEST_F(StationServiceTest, BoutsCountTheWinsAndSendThemWhenAFencersBoutsAreIn) {
 }
 
 TEST_F(StationServiceTest, TheBoutsOfTheInboxCountOnAfterARestart) {
-    StationBout a;
+    InboxBout a;
     a.category = 2;
     a.name_a = "Müller";
     a.first_name_a = "Anna";
@@ -351,13 +360,13 @@ TEST_F(StationServiceTest, TheBoutsOfTheInboxCountOnAfterARestart) {
     a.bout = 1;
     a.result = BoutResult::first_won;
     service->recall_bout(a);
-    StationEntry sent;
-    sent.station = Station::fencing;
+    InboxEntry sent;
+    sent.station = "fechten";
     sent.category = 2;
     sent.name = "Schmidt";
     sent.first_name = "Eva";
-    sent.field = ResultField::fencing_wins;
-    sent.value = "0";
+    sent.field = InboxField::fencing_wins;
+    sent.number = 0;
     service->recall_entry(sent);
     const StationReply reply = post(std::string("/station/") + FENCE + "/gefecht", {{"kategorie", "2"},
                                                                                     {"name_a", "Schmidt"},

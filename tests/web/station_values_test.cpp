@@ -33,7 +33,12 @@ TEST(StationValuesTest, ReadsEveryKindOfFieldAndShowsItAsTheListsPrintIt) {
         std::string reason;
         ASSERT_EQ(read_station_value(c.field, c.wert, value, reason), 0) << reason;
         EXPECT_EQ(shown_value(c.field, value), c.shown);
-        EXPECT_EQ(inbox_value(c.field, value), c.inbox);
+        InboxEntry entry;
+        put_inbox_value(c.field, value, entry);
+        EXPECT_EQ(inbox_field_word(entry.field), std::string(rule_of(c.field).name));
+        EXPECT_EQ(rule_of(c.field).kind == FieldKind::text ? entry.text : std::to_string(entry.number),
+                  c.inbox);
+        EXPECT_EQ(shown_inbox_value(entry), c.shown);
     }
 }
 
@@ -60,6 +65,7 @@ TEST(StationValuesTest, RefusesWhatTheFieldWouldNotTake) {
         {ResultField::horse, "Sturmwind", "höchstens 8 Zeichen"},
         {ResultField::horse, "Pfer€", "gibt es im Zeichensatz des Programms nicht"},
         {ResultField::horse, "   ", "Es fehlt der Wert"},
+        {ResultField::run_time, "99999999", "die längste Zeit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wert);
