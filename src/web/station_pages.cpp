@@ -21,12 +21,14 @@ ol.teilnehmer>li{border-top:1px solid #ccc;padding:8px 0}
 .wer{font-weight:600}
 .wer small{font-weight:400;color:#555}
 .feld{display:flex;gap:6px;align-items:center;margin-top:6px;flex-wrap:wrap}
-.feld label{min-width:54px;color:#333}
-.feld input{font-size:20px;width:9.5em;max-width:46%;padding:6px 8px;border:1px solid #888;border-radius:6px}
+.feld .was{width:60px;color:#333}
+.feld input{font-size:20px;flex:1 1 6em;min-width:5em;padding:6px 8px;border:1px solid #888;border-radius:6px}
 button{font-size:17px;padding:8px 12px;border-radius:6px;border:1px solid #666;background:#eee;color:#111}
+button.doppelpunkt{font-weight:700;padding:8px 14px}
 button.senden{background:#0b5;color:#fff;border-color:#084}
 button.gewaehlt{background:#036;color:#fff;border-color:#024}
-.antwort{width:100%;min-height:1.3em;font-size:15px}
+.antwort{width:100%;font-size:15px}
+.antwort:empty,.stand:empty{display:none}
 .antwort.ok{color:#064}
 .antwort.fehler{color:#b00;font-weight:600}
 .stand{width:100%;font-size:14px;color:#555}
@@ -35,7 +37,9 @@ th,td{text-align:left;padding:4px 3px;border-bottom:1px solid #ddd}
 td.zahl,th.zahl{text-align:right}
 ol.gefechte{list-style:none;padding:0;margin:0}
 ol.gefechte>li{border-top:1px solid #ccc;padding:8px 0}
-.knoepfe{display:flex;gap:6px;flex-wrap:wrap;margin-top:6px}
+.knoepfe{display:flex;gap:5px;margin-top:6px}
+.knoepfe button{flex:1 1 0;min-width:0;padding:9px 4px;font-size:15px;overflow:hidden;text-overflow:ellipsis}
+.knoepfe button.zurueck{flex:0 0 44px}
 </style>)";
 
 // Posts a form and hands the reply's status and text on.
@@ -257,10 +261,11 @@ std::string station_category_page(const Competition& contest, Station station, C
             const std::string was_sent = sent ? sent(entry.key, field) : "";
             if (!saved.empty()) state += "In der Datei: " + saved;
             if (!was_sent.empty()) state += std::string(state.empty() ? "" : " · ") + "Gesendet: " + was_sent;
-            body += std::string("<div class=\"feld\"><label>") + field_label(field) + " <input name=\"" +
-                    field_rule.name + "\" inputmode=\"" + (text ? "text" : "decimal") +
+            body += std::string("<div class=\"feld\"><span class=\"was\">") + field_label(field) +
+                    "</span><input name=\"" + field_rule.name + "\" aria-label=\"" + field_label(field) +
+                    "\" inputmode=\"" + (text ? "text" : "decimal") +
                     "\" autocomplete=\"off\" autocapitalize=\"off\" maxlength=\"40\" placeholder=\"" +
-                    (field_rule.kind == FieldKind::time ? "4:35,2" : "") + "\"></label>";
+                    (field_rule.kind == FieldKind::time ? "4:35,2" : "") + "\">";
             if (field_rule.kind == FieldKind::time) {
                 body += "<button type=\"button\" class=\"doppelpunkt\" aria-label=\"Doppelpunkt\">:</button>";
             }
@@ -312,8 +317,12 @@ std::string fencing_page(const Competition& contest, Category category, const st
                 const char* result = outcome == 1 ? "A" : outcome == 2 ? "B" : outcome == 3 ? "doppel" : "";
                 const auto button = [&](const char* word, const std::string& label) {
                     const bool chosen = std::string(word) == result;
+                    const bool back = std::string(word) == "-";
                     return std::string("<button type=\"button\" data-ergebnis=\"") + word + "\"" +
-                           (chosen ? " class=\"gewaehlt\"" : "") + ">" + label + "</button>";
+                           (chosen ? " class=\"gewaehlt\"" : "") +
+                           (back ? " class=\"zurueck\" aria-label=\"zurücknehmen\" title=\"zurücknehmen\""
+                                 : "") +
+                           ">" + label + "</button>";
                 };
                 body += "<li class=\"gefecht\" data-a=\"" + std::to_string(a) + "\" data-b=\"" +
                         std::to_string(b) + "\" data-gefecht=\"" + std::to_string(bout) +
