@@ -1,7 +1,7 @@
 #include "web/station_sheet.h"
 
-#include "companion/qr_code.h"
 #include "companion/text_forms.h"
+#include "web/qr_code.h"
 
 namespace mv {
 
