@@ -16,6 +16,7 @@
 #include "companion/result_export.h"
 #include "companion/result_page.h"
 #include "companion/spreadsheet_csv.h"
+#include "companion/station_options.h"
 #include "companion/team_lists.h"
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
@@ -42,6 +43,8 @@ Aufruf:
   malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage DATEI]
   malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
                           [--verzeichnis DIR]
+  malvetrin-daten stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu]
+                            [--ohne DISZIPLINEN]
 
   import      übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
   export      schreibt die Ergebnisse als CSV-Datei für Excel und LibreOffice
@@ -50,6 +53,7 @@ Aufruf:
   mannschaft  die Mannschaftswertung der Vereine je Kategorie
   urkunden    schreibt eine Urkunde je Teilnehmer, zum Drucken aus dem Browser
   anzeige     zeigt die Ergebnisse live im Browser, für Beamer, Fernseher und Handys
+  stationen   nimmt die Ergebnisse der Kampfrichter an den Stationen vom Handy an
 
 „malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
 Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
@@ -180,6 +184,34 @@ Mit --adresse 0.0.0.0 kann jedes Gerät im selben Netz die Seiten abrufen; die A
 beim Start da und als QR-Code auf der Übersicht zum Aushängen.
 )";
 
+constexpr const char* STATIONS_HELP =
+    R"(Aufruf: malvetrin-daten stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN]
+
+Nimmt die Ergebnisse der Stationen an, bis der Dienst mit Strg+C beendet wird: die
+Kampfrichter jeder Disziplin tragen sie auf dem Handy ein (Schwimmen und Laufen die Zeit,
+Schießen die Ringe, Fechten die Gefechte, Reiten Punkte, Zeit und Pferd). Jede Station hat ihre
+eigene Adresse mit einem Code; beim Start steht je Station eine Zeile da, etwa
+  Schwimmen: http://192.168.0.20:8080/station/CODE
+Jeder Wert wird gelesen wie im Programm (Zeiten wie 4:35,2 oder 4-35,2) und so gezeigt, wie ihn
+die Listen drucken, bevor er gesendet wird. Was übernommen ist, steht in WETTKAMPF.ein neben der
+Datendatei; das Programm am Tisch übernimmt es von dort. Die Datendatei wird nie geschrieben.
+Unter derselben Adresse läuft auch die Live-Anzeige (siehe anzeige).
+Andere Programme (eine Zeitmessung, ein Skript) senden ein Ergebnis als Formular:
+  POST /station/CODE mit name, vorname, kategorie (1 bis 11 wie bei jagdstart), feld
+  (schwimmen, ringe, siege, reitpunkte, reitzeit, pferd oder lauf) und wert. Antwort: 200
+  „übernommen“, 400 mit dem Grund, 404 Teilnehmer nicht oder mehrfach gefunden, 403 falscher
+  Code oder Feld einer anderen Station, 429 nach 10 falschen Codes in einer Minute.
+  --port N        die Portnummer (1024 bis 65535, sonst 8080)
+  --adresse A     127.0.0.1 (so ohne Option) nur auf diesem Rechner, 0.0.0.0 auch für die
+                  Handys im Netz der Halle
+  --blatt DATEI   schreibt ein Blatt zum Ausdrucken (A4): je Station Adresse, Code und QR-Code
+  --neu           neue Codes für alle Stationen; die alten gelten nicht mehr
+  --ohne DISZIPLINEN  Disziplinen ohne Station, die in diesem Wettkampf nicht zählen, durch
+                  Komma getrennt: schwimmen, schiessen, fechten, reiten, laufen
+Die Codes stehen in WETTKAMPF.stationen neben der Datendatei, nur für den Besitzer lesbar, und
+gelten nach einem Neustart weiter.
+)";
+
 struct Command {
     const char* name;
     const char* help;
@@ -203,6 +235,9 @@ constexpr Command commands[] = {
     {"anzeige", DISPLAY_HELP,
      "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K] [--verzeichnis DIR]", 1,
      "--port --adresse --wechsel --mannschaft --verzeichnis "},
+    {"stationen", STATIONS_HELP,
+     "stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN]", 1,
+     "--port --adresse --blatt --neu --ohne "},
 };
 
 bool is_help(const std::string& argument) {
@@ -222,6 +257,9 @@ struct Arguments {
     std::string address;    // --adresse
     std::string change;     // --wechsel
     std::string directory;  // --verzeichnis
+    std::string sheet;      // --blatt
+    std::string without;    // --ohne
+    bool renew = false;     // --neu
     bool help = false;
 };
 
@@ -235,7 +273,8 @@ int number_in(const std::string& text, int first, int last) {
 
 class Run {
 public:
-    Run(CommandOutput& output, LiveDisplay live) : m_output(output), m_live(live) {}
+    Run(CommandOutput& output, LiveDisplay live, StationServer station_server)
+        : m_output(output), m_live(live), m_stations(station_server) {}
 
     int wrong_call(const Command& command, const std::string& text) {
         m_output.err += std::string(PROGRAM) + " " + command.name + ": " + text + "\nAufruf: " + PROGRAM +
@@ -319,8 +358,16 @@ public:
                                   : name == "--adresse"                           ? &args.address
                                   : name == "--wechsel"                           ? &args.change
                                   : name == "--verzeichnis"                       ? &args.directory
+                                  : name == "--blatt"                             ? &args.sheet
+                                  : name == "--ohne"                              ? &args.without
                                                                                   : nullptr;
             const bool taken = std::string_view(command.options).find(name + " ") != std::string_view::npos;
+            bool* flag = name == "--neu" ? &args.renew : nullptr;
+            if (taken && flag != nullptr) {
+                if (has_value) return wrong_call(command, name + " nimmt keinen Wert");
+                *flag = true;
+                continue;
+            }
             if (!taken || target == nullptr) {
                 return wrong_call(command, "unbekannte Option „" + printable(word) + "“");
             }
@@ -607,15 +654,7 @@ public:
             return EXIT_WRONG_CALL;
         if (parse_counting(command, "--mannschaft", args.counting, 0, options.team_size) != EXIT_DONE)
             return EXIT_WRONG_CALL;
-        if (!args.address.empty()) {
-            unsigned char bytes[16];
-            const bool ipv4 = ::inet_pton(AF_INET, args.address.c_str(), bytes) == 1;
-            if (!ipv4 && ::inet_pton(AF_INET6, args.address.c_str(), bytes) != 1) {
-                return wrong_call(command, "--adresse „" + printable(args.address) +
-                                               "“ ist keine IP-Adresse (etwa 127.0.0.1 oder 0.0.0.0)");
-            }
-            options.address = args.address;
-        }
+        if (address_option(command, args.address, options.address) != EXIT_DONE) return EXIT_WRONG_CALL;
         options.directory = args.directory;
         // While it runs the display speaks at once, not at its end.
         options.say = [](const std::string& text) {
@@ -633,14 +672,74 @@ public:
         return EXIT_DONE;
     }
 
+    // --adresse A: an IP address (kept in address), or nothing given.
+    int address_option(const Command& command, const std::string& text, std::string& address) {
+        if (text.empty()) return EXIT_DONE;
+        unsigned char bytes[16];
+        const bool ipv4 = ::inet_pton(AF_INET, text.c_str(), bytes) == 1;
+        if (!ipv4 && ::inet_pton(AF_INET6, text.c_str(), bytes) != 1) {
+            return wrong_call(command, "--adresse „" + printable(text) +
+                                           "“ ist keine IP-Adresse (etwa 127.0.0.1 oder 0.0.0.0)");
+        }
+        address = text;
+        return EXIT_DONE;
+    }
+
+    int stations(const Command& command, const Arguments& args) {
+        StationOptions options;
+        options.path = args.files[0];
+        if (!args.port.empty() &&
+            number_option(command, "--port", args.port, 1024, 65535, options.port) != EXIT_DONE)
+            return EXIT_WRONG_CALL;
+        if (address_option(command, args.address, options.address) != EXIT_DONE) return EXIT_WRONG_CALL;
+        // --ohne schwimmen,reiten: the station words, in the order of the disciplines.
+        static const char* const words[DISCIPLINE_COUNT] = {"schwimmen", "fechten", "schiessen", "reiten",
+                                                            "laufen"};
+        std::size_t start = 0;
+        while (!args.without.empty() && start <= args.without.size()) {
+            std::size_t end = args.without.find(',', start);
+            if (end == std::string::npos) end = args.without.size();
+            const std::string word = args.without.substr(start, end - start);
+            start = end + 1;
+            int found = -1;
+            for (int d = 0; d < DISCIPLINE_COUNT; ++d) {
+                if (word == words[d]) found = d;
+            }
+            if (found < 0) {
+                return wrong_call(command,
+                                  "--ohne „" + printable(word) +
+                                      "“: die Disziplinen heißen schwimmen, schiessen, fechten, reiten "
+                                      "und laufen");
+            }
+            options.without[found] = true;
+        }
+        options.sheet = args.sheet;
+        options.renew = args.renew;
+        options.say = [](const std::string& text) {
+            std::fputs(text.c_str(), stdout);
+            std::fflush(stdout);
+        };
+        options.note = [](const std::string& text) {
+            std::fputs(text.c_str(), stderr);
+            std::fflush(stderr);
+        };
+        std::string error = "die Stationen sind in diesem Programm nicht enthalten";
+        if (m_stations == nullptr || m_stations(options, error) != EXIT_DONE) {
+            return failed(std::string(PROGRAM) + " stationen: " + error);
+        }
+        return EXIT_DONE;
+    }
+
 private:
     CommandOutput& m_output;
     LiveDisplay m_live;
+    StationServer m_stations;
 };
 
 }  // namespace
 
-int run_companion(const std::vector<std::string>& arguments, CommandOutput& output, LiveDisplay live) {
+int run_companion(const std::vector<std::string>& arguments, CommandOutput& output, LiveDisplay live,
+                  StationServer stations) {
     if (arguments.empty()) {
         output.err += OVERVIEW_HELP;
         return EXIT_WRONG_CALL;
@@ -656,11 +755,12 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
     if (command == nullptr) {
         output.err +=
             std::string(PROGRAM) + ": unbekannter Befehl „" + printable(arguments[0]) +
-            "“ (import, export, html, jagdstart, mannschaft, urkunden oder anzeige; --help erklärt sie)\n";
+            "“ (import, export, html, jagdstart, mannschaft, urkunden, anzeige oder stationen; --help "
+            "erklärt sie)\n";
         return EXIT_WRONG_CALL;
     }
 
-    Run run(output, live);
+    Run run(output, live, stations);
     Arguments args;
     const std::vector<std::string> words(arguments.begin() + 1, arguments.end());
     if (const int code = run.parse(*command, words, args); code != EXIT_DONE) return code;
@@ -678,6 +778,7 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
     if (is("mannschaft")) return run.teams(*command, args);
     if (is("urkunden")) return run.certificates(*command, args);
     if (is("anzeige")) return run.display(*command, args);
+    if (is("stationen")) return run.stations(*command, args);
     if (is("import")) return run.import_list(args.files[0], args.files[1]);
     if (is("export")) return run.export_results(args.files[0], args.files[1]);
     return run.publish_results(*command, args);

@@ -72,8 +72,6 @@ class Stations(unittest.TestCase):
             match = re.match(r"^(\S+): (http://127\.0\.0\.1:%d/station/([a-z0-9]+))$" % self.port, line.strip())
             if match:
                 urls[match.group(1)] = (match.group(2), match.group(3))
-            elif "läuft" in line:
-                break
         return process, urls
 
     def stop(self, process):
@@ -82,6 +80,10 @@ class Stations(unittest.TestCase):
             process.wait(timeout=10)
         process.stdout.close()
         process.stderr.close()
+
+    def data_file(self):
+        with open(self.path, "rb") as f:
+            return f.read()
 
     def post(self, code, fields, source="127.0.0.1", path_tail=""):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10, source_address=(source, 0))
@@ -103,7 +105,7 @@ class Stations(unittest.TestCase):
             connection.close()
 
     def test_four_swimming_times_by_form_post_land_in_the_inbox(self):
-        before = open(self.path, "rb").read()
+        before = self.data_file()
         _, urls = self.start()
         self.assertEqual(sorted(urls), sorted(STATIONS))
         code = urls["Schwimmen"][1]
@@ -121,7 +123,7 @@ class Stations(unittest.TestCase):
         ])
         self.assertRegex(lines[0][1], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d$")
         self.assertEqual(stat.S_IMODE(os.stat(os.path.join(self.workdir, "wett.ein")).st_mode), 0o600)
-        self.assertEqual(open(self.path, "rb").read(), before)
+        self.assertEqual(self.data_file(), before)
 
         status, page = self.get("/station/%s/5" % code)
         self.assertEqual(status, 200)

@@ -32,13 +32,11 @@ class Browser:
         to_browser_read, self.to_browser = os.pipe()
         self.from_browser, from_browser_write = os.pipe()
 
-        def descriptors():
-            os.dup2(to_browser_read, 3)
-            os.dup2(from_browser_write, 4)
-
-        self.process = subprocess.Popen(chromium_command(profile, "--remote-debugging-pipe", "about:blank"),
+        # The shell puts the pipes on the descriptors Chromium reads and writes.
+        command = ["sh", "-c", 'exec "$0" "$@" 3<&%d 4>&%d' % (to_browser_read, from_browser_write)]
+        self.process = subprocess.Popen(command + chromium_command(profile, "--remote-debugging-pipe", "about:blank"),
                                         cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        pass_fds=(to_browser_read, from_browser_write), preexec_fn=descriptors)
+                                        pass_fds=(to_browser_read, from_browser_write))
         os.close(to_browser_read)
         os.close(from_browser_write)
         self.next_id = 0
@@ -113,7 +111,7 @@ class StationInBrowser(Stations):
         browser.open(390, 844)
         browser.call("Page.navigate", {"url": url})
         browser.wait_for("document.readyState === 'complete' && document.querySelector('ul.kategorien a') !== null")
-        browser.evaluate("document.querySelector('ul.kategorien a').click()")
+        browser.evaluate("document.querySelector('ul.kategorien a[href$=\"/5\"]').click()")
         browser.wait_for("document.readyState === 'complete' && document.querySelectorAll('ol.teilnehmer > li').length === 4")
         names = browser.evaluate("[...document.querySelectorAll('ol.teilnehmer > li')].map(l => l.dataset.name)")
         self.assertEqual(names, ["Bäcker", "Özdemir", "Weiß", "Van Dyk"])
