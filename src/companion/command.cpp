@@ -42,9 +42,9 @@ Aufruf:
   malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
   malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage DATEI]
   malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
-                          [--verzeichnis DIR]
+                          [--verzeichnis DIR] [--laufend]
   malvetrin-daten stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu]
-                            [--ohne DISZIPLINEN]
+                            [--ohne DISZIPLINEN] [--laufend]
 
   import      übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
   export      schreibt die Ergebnisse als CSV-Datei für Excel und LibreOffice
@@ -162,7 +162,7 @@ Eine Kategorie ohne Punkte je Sekunde beim Laufen hat keinen Jagdstart; das wird
 
 constexpr const char* DISPLAY_HELP =
     R"(Aufruf: malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
-                                [--verzeichnis DIR]
+                                [--verzeichnis DIR] [--laufend]
 
 Zeigt die Ergebnisse von WETTKAMPF.dat als Webseiten, bis die Anzeige mit Strg+C beendet wird.
 Nach jedem Speichern im Programm sind die Seiten binnen zwei Sekunden von selbst auf dem
@@ -180,12 +180,15 @@ neuen Stand; niemand muss neu laden. Die Datei wird nur gelesen, nie geschrieben
   --verzeichnis DIR  schreibt dieselben Seiten nach jeder Änderung auch als Dateien nach DIR
                   (index.html, kategorie-N.html, tafel-N.html), für einen Webserver wie
                   lighttpd oder nginx, der sie an beliebig viele Handys ausliefert
+  --laufend       folgt auch dem Journal des Programms: eine Änderung am Tisch (auch ein
+                  Ergebnis der Stationen) ist binnen Sekunden zu sehen, ohne Speichern, mit
+                  „Vorläufiges Ergebnis“ beim Stand, bis gespeichert ist
 Mit --adresse 0.0.0.0 kann jedes Gerät im selben Netz die Seiten abrufen; die Adresse steht
 beim Start da und als QR-Code auf der Übersicht zum Aushängen.
 )";
 
 constexpr const char* STATIONS_HELP =
-    R"(Aufruf: malvetrin-daten stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN]
+    R"(Aufruf: malvetrin-daten stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN] [--laufend]
 
 Nimmt die Ergebnisse der Stationen an, bis der Dienst mit Strg+C beendet wird: die
 Kampfrichter jeder Disziplin tragen sie auf dem Handy ein (Schwimmen und Laufen die Zeit,
@@ -208,6 +211,8 @@ Andere Programme (eine Zeitmessung, ein Skript) senden ein Ergebnis als Formular
   --neu           neue Codes für alle Stationen; die alten gelten nicht mehr
   --ohne DISZIPLINEN  Disziplinen ohne Station, die in diesem Wettkampf nicht zählen, durch
                   Komma getrennt: schwimmen, schiessen, fechten, reiten, laufen
+  --laufend       die Seiten der Live-Anzeige folgen auch dem Journal des Programms (wie bei
+                  anzeige --laufend)
 Die Codes stehen in WETTKAMPF.stationen neben der Datendatei, nur für den Besitzer lesbar, und
 gelten nach einem Neustart weiter.
 )";
@@ -233,11 +238,13 @@ constexpr Command commands[] = {
      "urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage VORLAGE.html]", 2,
      "--kategorie --bis-platz --vorlage "},
     {"anzeige", DISPLAY_HELP,
-     "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K] [--verzeichnis DIR]", 1,
-     "--port --adresse --wechsel --mannschaft --verzeichnis "},
+     "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K] [--verzeichnis DIR] "
+     "[--laufend]",
+     1, "--port --adresse --wechsel --mannschaft --verzeichnis --laufend "},
     {"stationen", STATIONS_HELP,
-     "stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN]", 1,
-     "--port --adresse --blatt --neu --ohne "},
+     "stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN] "
+     "[--laufend]",
+     1, "--port --adresse --blatt --neu --ohne --laufend "},
 };
 
 bool is_help(const std::string& argument) {
@@ -247,19 +254,20 @@ bool is_help(const std::string& argument) {
 // The arguments of one command: positional ones, and options with their values.
 struct Arguments {
     std::vector<std::string> files;
-    std::string category;   // --kategorie
-    std::string csv;        // --csv
-    std::string html;       // --html
-    std::string counting;   // --wertung, --mannschaft
-    std::string up_to;      // --bis-platz
-    std::string form;       // --vorlage
-    std::string port;       // --port
-    std::string address;    // --adresse
-    std::string change;     // --wechsel
-    std::string directory;  // --verzeichnis
-    std::string sheet;      // --blatt
-    std::string without;    // --ohne
-    bool renew = false;     // --neu
+    std::string category;    // --kategorie
+    std::string csv;         // --csv
+    std::string html;        // --html
+    std::string counting;    // --wertung, --mannschaft
+    std::string up_to;       // --bis-platz
+    std::string form;        // --vorlage
+    std::string port;        // --port
+    std::string address;     // --adresse
+    std::string change;      // --wechsel
+    std::string directory;   // --verzeichnis
+    std::string sheet;       // --blatt
+    std::string without;     // --ohne
+    bool renew = false;      // --neu
+    bool following = false;  // --laufend
     bool help = false;
 };
 
@@ -362,7 +370,7 @@ public:
                                   : name == "--ohne"                              ? &args.without
                                                                                   : nullptr;
             const bool taken = std::string_view(command.options).find(name + " ") != std::string_view::npos;
-            bool* flag = name == "--neu" ? &args.renew : nullptr;
+            bool* flag = name == "--neu" ? &args.renew : name == "--laufend" ? &args.following : nullptr;
             if (taken && flag != nullptr) {
                 if (has_value) return wrong_call(command, name + " nimmt keinen Wert");
                 *flag = true;
@@ -656,6 +664,7 @@ public:
             return EXIT_WRONG_CALL;
         if (address_option(command, args.address, options.address) != EXIT_DONE) return EXIT_WRONG_CALL;
         options.directory = args.directory;
+        options.journal = args.following;
         // While it runs the display speaks at once, not at its end.
         options.say = [](const std::string& text) {
             std::fputs(text.c_str(), stdout);
@@ -715,6 +724,7 @@ public:
         }
         options.sheet = args.sheet;
         options.renew = args.renew;
+        options.journal = args.following;
         options.say = [](const std::string& text) {
             std::fputs(text.c_str(), stdout);
             std::fflush(stdout);

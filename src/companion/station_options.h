@@ -14,8 +14,9 @@ struct StationOptions {
     std::string path;  // the data file
     std::string address = "127.0.0.1";
     int port = 8080;
-    std::string sheet;   // --blatt: the judges' sheet is written there; empty without
-    bool renew = false;  // --neu: new codes for every station
+    std::string sheet;     // --blatt: the judges' sheet is written there; empty without
+    bool renew = false;    // --neu: new codes for every station
+    bool journal = false;  // --laufend: the live display's pages follow the desk's journal too
     // --ohne: the disciplines that are not scored in this competition have no station.
     bool without[DISCIPLINE_COUNT] = {};
     std::function<void(const std::string&)> say;   // standard output, while it runs

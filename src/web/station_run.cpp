@@ -197,6 +197,7 @@ int run_station_service(const StationOptions& options, std::string& error) {
     live.path = options.path;
     live.address = options.address;
     live.port = options.port;
+    live.journal = options.journal;
     live.say = options.say;
     live.note = options.note;
     LiveAdditions additions;
