@@ -722,6 +722,7 @@ public:
             }
             options.without[found] = true;
         }
+        if (!args.sheet.empty() && check_output(args.sheet) != EXIT_DONE) return EXIT_FAILED;
         options.sheet = args.sheet;
         options.renew = args.renew;
         options.journal = args.following;

@@ -77,9 +77,10 @@ bool is_form(const StationRequest& request) {
     return trimmed == "application/x-www-form-urlencoded";
 }
 
-// 1 to 11 written as digits; 0 for anything else.
+// 1 to 11 written as digits without a leading zero; 0 for anything else.
 int category_number(const std::string& text) {
-    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 2 || text[0] == '0' ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     const int number = std::stoi(text);
     return number >= 1 && number <= CATEGORY_COUNT ? number : 0;
@@ -174,7 +175,9 @@ StationReply StationService::handle(const Competition& contest, const StationReq
     Target target;
     const std::string after = request.path.substr(std::string(PREFIX).size());
     const std::size_t slash = after.find('/');
-    const std::string code = after.substr(0, slash);
+    // A code typed by hand may have got a capital letter from the phone; codes are lower case.
+    std::string code = after.substr(0, slash);
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     target.rest = slash == std::string::npos ? "" : after.substr(slash + 1);
     const bool plausible = !code.empty() && code.size() <= CODE_TEXT_LIMIT;
     if (!plausible || !station_of_code(m_setup.codes, code, target.station)) {

@@ -181,6 +181,9 @@ TEST(Command, PathsElsewhereKeepEveryFileBesideTheTarget) {
 namespace mv {
 namespace {
 
+using test::rider;
+using test::save_with_participants;
+
 // What the stations' service was started with, by the last call of the stand-in below.
 StationOptions started_stations;
 int started_stations_count = 0;
@@ -226,6 +229,16 @@ TEST(Command, StationsTakeTheirOptions) {
         EXPECT_EQ(run_companion(arguments, refused, nullptr, &stand_in_stations), EXIT_WRONG_CALL);
         EXPECT_NE(refused.err.find("malvetrin-daten stationen: "), std::string::npos) << refused.err;
     }
+    EXPECT_EQ(started_stations_count, 2);
+
+    // The sheet never takes the place of a data file.
+    const ScratchDirectory dir;
+    save_with_participants({rider("Meier", "Jo", 'M', 'S', "SC", 900)}, dir / "wett.dat");
+    CommandOutput over_data;
+    EXPECT_EQ(run_companion({"stationen", dir / "wett.dat", "--blatt", dir / "wett.dat"}, over_data, nullptr,
+                            &stand_in_stations),
+              EXIT_FAILED);
+    EXPECT_NE(over_data.err.find("wird nicht überschrieben"), std::string::npos) << over_data.err;
     EXPECT_EQ(started_stations_count, 2);
 }
 

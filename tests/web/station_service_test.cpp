@@ -287,7 +287,9 @@ TEST_F(StationServiceTest, PagesShowTheCategoriesAndTheParticipantsInStartListOr
     EXPECT_NE(page.body.find("inputmode=\"decimal\""), std::string::npos);
     EXPECT_NE(page.body.find("Gesendet: 04:35,20"), std::string::npos);
 
+    EXPECT_EQ(get("/station/Swimcode2345/2").status, 200);  // a capital from the phone's keyboard
     EXPECT_EQ(get(std::string("/station/") + SWIM + "/12").status, 404);
+    EXPECT_EQ(get(std::string("/station/") + SWIM + "/02").status, 404);
     EXPECT_EQ(get(std::string("/station/") + RIDE).status, 403);
     EXPECT_EQ(get("/station/").status, 403);
 }
