@@ -104,7 +104,7 @@ public:
         if (made) {
             m_options.note("Neue Codes für die Stationen in " +
                            printable(station_codes_path(m_options.path)) +
-                           "; die Adressen der alten gelten nicht mehr.\n");
+                           (m_options.renew ? "; die Adressen mit den alten gelten nicht mehr.\n" : ".\n"));
         }
 
         const std::string shown = shown_address(m_options.address);
