@@ -16,6 +16,7 @@
 #include "companion/result_export.h"
 #include "companion/result_page.h"
 #include "companion/spreadsheet_csv.h"
+#include "companion/station_conflicts.h"
 #include "companion/team_lists.h"
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
@@ -41,6 +42,7 @@ Aufruf:
   malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
   malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage DATEI]
   malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
+  malvetrin-daten stationen WETTKAMPF.dat --widersprueche
 
   import      übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
   export      schreibt die Ergebnisse als CSV-Datei für Excel und LibreOffice
@@ -49,6 +51,7 @@ Aufruf:
   mannschaft  die Mannschaftswertung der Vereine je Kategorie
   urkunden    schreibt eine Urkunde je Teilnehmer, zum Drucken aus dem Browser
   anzeige     zeigt die Ergebnisse live im Browser, für Beamer, Fernseher und Handys
+  stationen   die Ergebnisse der Stationen: was das Programm nicht übernehmen konnte
 
 „malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
 Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
@@ -174,6 +177,20 @@ Mit --adresse 0.0.0.0 kann jedes Gerät im selben Netz die Seiten abrufen; die A
 beim Start da und als QR-Code auf der Übersicht zum Aushängen.
 )";
 
+constexpr const char* STATIONS_HELP = R"(Aufruf: malvetrin-daten stationen WETTKAMPF.dat --widersprueche
+
+Die Stationen der Disziplinen schreiben ihre Ergebnisse in den Eingang neben der Datendatei
+(WETTKAMPF.ein). Das Programm übernimmt sie, sobald die Datei geladen ist: in ein leeres Feld,
+oder wenn das Feld schon denselben Wert hat. Steht im Feld ein anderer Wert, oder wird es gerade
+eingetippt, bleibt der Wert des Pults, und der Eintrag wartet als Widerspruch.
+  --widersprueche  listet die Widersprüche: Station, Teilnehmer, Feld, der Wert des Pults und
+                   der der Station, wie die Listen sie drucken, und wann und von wo er kam;
+                   dazu die Einträge, deren Teilnehmer (Name, Vorname und Kategorie) es nicht
+                   oder mehrmals gibt. Beigelegt ist ein Widerspruch, sobald im Programm der
+                   gewünschte Wert eingetippt ist (auch der, der schon dasteht) oder das Feld den
+                   Wert der Station hat.
+)";
+
 struct Command {
     const char* name;
     const char* help;
@@ -196,6 +213,7 @@ constexpr Command commands[] = {
      "--kategorie --bis-platz --vorlage "},
     {"anzeige", DISPLAY_HELP, "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]",
      1, "--port --adresse --wechsel --mannschaft "},
+    {"stationen", STATIONS_HELP, "stationen WETTKAMPF.dat --widersprueche", 1, "--widersprueche "},
 };
 
 bool is_help(const std::string& argument) {
@@ -205,15 +223,16 @@ bool is_help(const std::string& argument) {
 // The arguments of one command: positional ones, and options with their values.
 struct Arguments {
     std::vector<std::string> files;
-    std::string category;  // --kategorie
-    std::string csv;       // --csv
-    std::string html;      // --html
-    std::string counting;  // --wertung, --mannschaft
-    std::string up_to;     // --bis-platz
-    std::string form;      // --vorlage
-    std::string port;      // --port
-    std::string address;   // --adresse
-    std::string change;    // --wechsel
+    std::string category;    // --kategorie
+    std::string csv;         // --csv
+    std::string html;        // --html
+    std::string counting;    // --wertung, --mannschaft
+    std::string up_to;       // --bis-platz
+    std::string form;        // --vorlage
+    std::string port;        // --port
+    std::string address;     // --adresse
+    std::string change;      // --wechsel
+    bool conflicts = false;  // --widersprueche
     bool help = false;
 };
 
@@ -290,6 +309,13 @@ public:
             }
             if (is_help(word)) {
                 args.help = true;
+                continue;
+            }
+            // The options without a value.
+            if (bool* flag = word == "--widersprueche" ? &args.conflicts : nullptr; flag != nullptr) {
+                if (std::string_view(command.options).find(word + " ") == std::string_view::npos)
+                    return wrong_call(command, "unbekannte Option „" + printable(word) + "“");
+                *flag = true;
                 continue;
             }
             std::string name = word;
@@ -623,6 +649,11 @@ public:
         return EXIT_DONE;
     }
 
+    // The station service; until it is built the command only lists the conflicts.
+    int stations(const Command& command, const Arguments&) {
+        return wrong_call(command, "ohne --widersprueche gibt es nichts zu tun");
+    }
+
 private:
     CommandOutput& m_output;
 };
@@ -643,9 +674,10 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
         if (arguments[0] == known.name) command = &known;
     }
     if (command == nullptr) {
-        output.err +=
-            std::string(PROGRAM) + ": unbekannter Befehl „" + printable(arguments[0]) +
-            "“ (import, export, html, jagdstart, mannschaft, urkunden oder anzeige; --help erklärt sie)\n";
+        output.err += std::string(PROGRAM) + ": unbekannter Befehl „" + printable(arguments[0]) +
+                      "“ (import, export, html, jagdstart, mannschaft, urkunden, anzeige oder stationen; "
+                      "--help erklärt "
+                      "sie)\n";
         return EXIT_WRONG_CALL;
     }
 
@@ -667,6 +699,10 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
     if (is("mannschaft")) return run.teams(*command, args);
     if (is("urkunden")) return run.certificates(*command, args);
     if (is("anzeige")) return run.display(*command, args);
+    if (is("stationen")) {
+        if (args.conflicts) return list_station_conflicts(args.files[0], output.out, output.err);
+        return run.stations(*command, args);
+    }
     if (is("import")) return run.import_list(args.files[0], args.files[1]);
     if (is("export")) return run.export_results(args.files[0], args.files[1]);
     return run.publish_results(*command, args);
