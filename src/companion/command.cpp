@@ -16,6 +16,7 @@
 #include "companion/result_export.h"
 #include "companion/result_page.h"
 #include "companion/spreadsheet_csv.h"
+#include "companion/station_conflicts.h"
 #include "companion/station_options.h"
 #include "companion/team_lists.h"
 #include "companion/text_forms.h"
@@ -45,6 +46,7 @@ Aufruf:
                           [--verzeichnis DIR] [--laufend]
   malvetrin-daten stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu]
                             [--ohne DISZIPLINEN] [--laufend]
+  malvetrin-daten stationen WETTKAMPF.dat --widersprueche
 
   import      übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
   export      schreibt die Ergebnisse als CSV-Datei für Excel und LibreOffice
@@ -53,7 +55,8 @@ Aufruf:
   mannschaft  die Mannschaftswertung der Vereine je Kategorie
   urkunden    schreibt eine Urkunde je Teilnehmer, zum Drucken aus dem Browser
   anzeige     zeigt die Ergebnisse live im Browser, für Beamer, Fernseher und Handys
-  stationen   nimmt die Ergebnisse der Kampfrichter an den Stationen vom Handy an
+  stationen   nimmt die Ergebnisse der Kampfrichter an den Stationen vom Handy an; mit
+              --widersprueche: was das Programm von ihnen nicht übernehmen konnte
 
 „malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
 Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
@@ -189,6 +192,7 @@ beim Start da und als QR-Code auf der Übersicht zum Aushängen.
 
 constexpr const char* STATIONS_HELP =
     R"(Aufruf: malvetrin-daten stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN] [--laufend]
+       malvetrin-daten stationen WETTKAMPF.dat --widersprueche
 
 Nimmt die Ergebnisse der Stationen an, bis der Dienst mit Strg+C beendet wird: die
 Kampfrichter jeder Disziplin tragen sie auf dem Handy ein (Schwimmen und Laufen die Zeit,
@@ -213,8 +217,18 @@ Andere Programme (eine Zeitmessung, ein Skript) senden ein Ergebnis als Formular
                   Komma getrennt: schwimmen, schiessen, fechten, reiten, laufen
   --laufend       die Seiten der Live-Anzeige folgen auch dem Journal des Programms (wie bei
                   anzeige --laufend)
+  --widersprueche  listet die Widersprüche: Station, Teilnehmer, Feld, der Wert des Pults und
+                   der der Station, wie die Listen sie drucken, und wann und von wo er kam;
+                   dazu die Einträge, deren Teilnehmer (Name, Vorname und Kategorie) es nicht
+                   oder mehrmals gibt. Beigelegt ist ein Widerspruch, sobald im Programm der
+                   gewünschte Wert eingetippt ist (auch der, der schon dasteht) oder das Feld den
+                   Wert der Station hat.
 Die Codes stehen in WETTKAMPF.stationen neben der Datendatei, nur für den Besitzer lesbar, und
 gelten nach einem Neustart weiter.
+Die Stationen der Disziplinen schreiben ihre Ergebnisse in den Eingang neben der Datendatei
+(WETTKAMPF.ein). Das Programm übernimmt sie, sobald die Datei geladen ist: in ein leeres Feld,
+oder wenn das Feld schon denselben Wert hat. Steht im Feld ein anderer Wert, oder wird es gerade
+eingetippt, bleibt der Wert des Pults, und der Eintrag wartet als Widerspruch.
 )";
 
 struct Command {
@@ -244,7 +258,7 @@ constexpr Command commands[] = {
     {"stationen", STATIONS_HELP,
      "stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN] "
      "[--laufend]",
-     1, "--port --adresse --blatt --neu --ohne --laufend "},
+     1, "--port --adresse --blatt --neu --ohne --laufend --widersprueche "},
 };
 
 bool is_help(const std::string& argument) {
@@ -268,6 +282,7 @@ struct Arguments {
     std::string without;     // --ohne
     bool renew = false;      // --neu
     bool following = false;  // --laufend
+    bool conflicts = false;  // --widersprueche
     bool help = false;
 };
 
@@ -370,7 +385,11 @@ public:
                                   : name == "--ohne"                              ? &args.without
                                                                                   : nullptr;
             const bool taken = std::string_view(command.options).find(name + " ") != std::string_view::npos;
-            bool* flag = name == "--neu" ? &args.renew : name == "--laufend" ? &args.following : nullptr;
+            // The options without a value.
+            bool* flag = name == "--neu"             ? &args.renew
+                         : name == "--laufend"       ? &args.following
+                         : name == "--widersprueche" ? &args.conflicts
+                                                     : nullptr;
             if (taken && flag != nullptr) {
                 if (has_value) return wrong_call(command, name + " nimmt keinen Wert");
                 *flag = true;
@@ -789,7 +808,10 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
     if (is("mannschaft")) return run.teams(*command, args);
     if (is("urkunden")) return run.certificates(*command, args);
     if (is("anzeige")) return run.display(*command, args);
-    if (is("stationen")) return run.stations(*command, args);
+    if (is("stationen")) {
+        if (args.conflicts) return list_station_conflicts(args.files[0], output.out, output.err);
+        return run.stations(*command, args);
+    }
     if (is("import")) return run.import_list(args.files[0], args.files[1]);
     if (is("export")) return run.export_results(args.files[0], args.files[1]);
     return run.publish_results(*command, args);

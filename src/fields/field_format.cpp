@@ -18,6 +18,16 @@ std::int16_t navigation_mode = 0;
 
 namespace {
 
+const void* entry_field = nullptr;
+bool typed_in_field = false;
+std::vector<const void*> typed_fields;
+
+// Every key but those that leave a field or move in the table types or deletes.
+void note_key(KeyCode key) {
+    if (key != KEY_NONE && key != KEY_ENTER && key != KEY_ESC && key != KEY_TAB && key < KEY_EXTENDED)
+        typed_in_field = true;
+}
+
 // Every field's text fits the screen row with its typing marker.
 constexpr int MAX_WIDTH = SCREEN_COLS - 1;
 // The working text of a field: its width, a decimal point and an exponent can all be added.
@@ -161,6 +171,7 @@ public:
         for (;;) {
             show();
             const KeyCode key = read_key_flush();
+            note_key(key);
             if (is_exponent() && type_exponent(key)) continue;
             if (navigation_mode != 0 && (key == KEY_TAB || key > KEY_EXTENDED)) return key;
             apply(key);
@@ -277,6 +288,7 @@ KeyCode edit_letter_field(int row, int col, void* data, char (*stored)(int), cha
     *letter = valid != 0 ? valid : ' ';
     show_letter_cells(row, col, *letter, attr_inverse);
     const KeyCode key = read_key();
+    note_key(key);
     show_letter_cells(row, col, *letter, attr_normal);
     if (key > 0 && key <= 255) {
         const char chosen = typed(key);
@@ -419,7 +431,9 @@ void show_field(const FieldDescriptor& descriptor, int record, int row, int left
     write_at(row, col, text);
 }
 
-KeyCode edit_field(char type, int width, void* data) {
+namespace {
+
+KeyCode enter_field(char type, int width, void* data) {
     int row = 0;
     int col = 0;
     get_cursor(row, col);
@@ -449,6 +463,28 @@ KeyCode edit_field(char type, int width, void* data) {
     return key;
 }
 
+}  // namespace
+
+KeyCode edit_field(char type, int width, void* data) {
+    const void* outer = entry_field;
+    const bool outer_typed = typed_in_field;
+    entry_field = data;
+    typed_in_field = false;
+    const KeyCode key = enter_field(type, width, data);
+    if (typed_in_field) typed_fields.push_back(data);
+    entry_field = outer;
+    typed_in_field = outer_typed;
+    return key;
+}
+
+const void* field_in_entry() { return entry_field; }
+
+std::vector<const void*> take_typed_fields() {
+    std::vector<const void*> typed;
+    typed.swap(typed_fields);
+    return typed;
+}
+
 KeyCode edit_sex_field(int row, int col, void* data) {
     return edit_letter_field(row, col, data, sex_letter, sex_letter);
 }
@@ -464,6 +500,7 @@ KeyCode edit_time_field(int row, int col, int width, void* value) {
     for (;;) {
         write_at_attr(row, col, t.text, attr_inverse);
         const KeyCode key = read_key();
+        note_key(key);
         // The separators may make the text wider than the field; wipe all of it.
         set_cursor(row, col);
         for (int i = 0; i < std::max(width, t.length); ++i) write_char(' ');

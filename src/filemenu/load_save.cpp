@@ -6,6 +6,7 @@
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "filemenu/inbox_keeping.h"
 #include "filemenu/journal_keeping.h"
 #include "filemenu/name_prompts.h"
 #include "platform/code_page.h"
@@ -73,7 +74,10 @@ int load_data() {
     }
     journal_before_load();
     const int result = load_data_bytes(bytes.data(), bytes.size());
-    if (result == 0) journal_after_load(competition.data_file_name);
+    if (result == 0) {
+        journal_after_load(competition.data_file_name);
+        inbox_after_load(competition.data_file_name);
+    }
     if (result == -2) {
         write_text("\nDies ist kein geeignetes Datenformat");
         read_key();
@@ -105,6 +109,7 @@ int save_data() {
     switch (write_data_file(competition.data_file_name, encode_data_file(competition), existing, error)) {
         case WriteResult::ok:
             journal_after_save(competition.data_file_name);
+            inbox_after_save(competition.data_file_name);
             return 0;
         case WriteResult::cannot_create:
             start_own_line();

@@ -16,9 +16,11 @@
 #include "scoring/ranking.h"
 #endif
 #if MV_TEST_HAS_FIELDS
+#include "fields/field_format.h"
 #include "fields/table_editor.h"
 #endif
 #if MV_TEST_HAS_FILEMENU
+#include "filemenu/inbox_keeping.h"
 #include "filemenu/journal_keeping.h"
 #endif
 #if MV_TEST_HAS_OUTPUT
@@ -49,9 +51,12 @@ void reset_program_state() {
 #endif
 #if MV_TEST_HAS_FIELDS
     reset_table_editor();
+    take_typed_fields();
 #endif
 #if MV_TEST_HAS_FILEMENU
     stop_journal();
+    stop_inbox();
+    set_inbox_news_shower(nullptr);
 #endif
 #if MV_TEST_HAS_OUTPUT
     reset_output_channel();
