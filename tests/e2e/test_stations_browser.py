@@ -1,7 +1,8 @@
-"""The swimming station's page in a real browser at a phone's size (390 x 844): headless
-Chromium, driven through its DevTools protocol on a pipe, opens the station, chooses a
-category, shows its participants in start-list order, takes a time typed as "2-15.4", shows it
-back as the lists print it, and sends it into the inbox. The screenshot is kept where
+"""The stations' pages in a real browser at a phone's size (390 x 844): headless Chromium, driven
+through its DevTools protocol on a pipe, opens the swimming station, chooses a category, shows
+its participants in start-list order, takes a time typed as "2-15.4", shows it back as the lists
+print it, and sends it into the inbox; the fencing station takes three bouts tapped and sends
+the wins of the fencer whose bouts are all in. The screenshots are kept where
 $MALVETRIN_SCREENSHOTS names a directory, to be looked at.
 
 Usage: test_stations_browser.py PATH_TO_MALVETRIN (malvetrin-daten from $MALVETRIN_DATEN)
@@ -144,6 +145,39 @@ class StationInBrowser(Stations):
         lines = inbox_lines(os.path.join(self.workdir, "wett.ein"))
         self.assertEqual([(l[5], l[7], l[8]) for l in lines], [("Bäcker", "schwimmen", "13540")])
 
+    def test_the_fencing_station_takes_bouts_and_sends_the_wins(self):
+        _, urls = self.start()
+        url, _ = urls["Fechten"]
+        browser = Browser(tempfile.mkdtemp(dir=self.workdir), self.workdir)
+        self.addCleanup(browser.close)
+        browser.open(390, 844)
+        browser.call("Page.navigate", {"url": url + "/5"})
+        browser.wait_for("document.readyState === 'complete' && document.querySelectorAll('li.gefecht').length > 0")
+        # Four fencers, each pairing as often as the rating basis says (the data file's 2): Bäcker
+        # wins all his bouts, so his wins go to the desk once the last of them is in.
+        own = browser.evaluate("document.querySelectorAll('li.gefecht[data-a=\"0\"]').length")
+        self.assertEqual(own, 6)
+        self.assertEqual(browser.evaluate("document.querySelectorAll('li.gefecht').length"), 12)
+        for bout in range(own):
+            browser.evaluate("document.querySelectorAll('li.gefecht[data-a=\"0\"]')[%d]"
+                             ".querySelector('button[data-ergebnis=A]').click()" % bout)
+            browser.wait_for("document.querySelectorAll('li.gefecht[data-a=\"0\"]')[%d].dataset.ergebnis === 'A'"
+                             % bout)
+        last = "document.querySelectorAll('li.gefecht[data-a=\"0\"]')[%d].querySelector('.antwort').textContent" % (
+            own - 1)
+        answer = browser.wait_for("%s.indexOf('Siege gesendet') >= 0 && %s" % (last, last))
+        self.assertIn("Siege gesendet: Bäcker Jonas 6", answer)
+        self.assertEqual(browser.evaluate("document.querySelector('tr.fechter .siege').textContent"), "6")
+        self.assertEqual(browser.evaluate("document.querySelector('tr.fechter .drin').textContent"), "6/6")
+        shots = os.environ.get("MALVETRIN_SCREENSHOTS") or os.path.join(self.workdir, "shots")
+        os.makedirs(shots, exist_ok=True)
+        with open(os.path.join(shots, "station-fechten-handy.png"), "wb") as f:
+            f.write(base64.b64decode(browser.call("Page.captureScreenshot", {"format": "png"})["data"]))
+
+        lines = inbox_lines(os.path.join(self.workdir, "wett.ein"))
+        self.assertEqual([l[0] for l in lines], ["B1"] * 6 + ["E1"])
+        self.assertEqual((lines[6][2], lines[6][5], lines[6][7], lines[6][8]), ("fechten", "Bäcker", "siege", "6"))
+
 
 if __name__ == "__main__":
     if not CHROMIUM:
@@ -154,6 +188,6 @@ if __name__ == "__main__":
     sys.argv.pop(1)
     suite = unittest.TestLoader().loadTestsFromTestCase(StationInBrowser)
     # Only the browser's own case: the HTTP cases run in test_stations.py.
-    suite = unittest.TestSuite(t for t in suite if t.id().endswith("takes_a_value"))
+    suite = unittest.TestSuite(t for t in suite if t.id().endswith(("takes_a_value", "sends_the_wins")))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)
