@@ -168,12 +168,14 @@ private:
             error = printable(error);
             return -1;
         }
-        // A file written in place may have changed while it was read: read again at the next look.
-        if (!(mark_of(m_options.path) == before)) return 0;
+        // A file written in place may have changed while it was read: it is read again at the next
+        // look, and what was read serves only when there is nothing yet.
+        const bool still = mark_of(m_options.path) == before;
+        if (!still && m_contest != nullptr) return 0;
         auto contest = std::make_shared<const Competition>(competition);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_contest = std::move(contest);
-        m_mark = before;
+        m_mark = still ? before : FileMark{};
         return 0;
     }
 

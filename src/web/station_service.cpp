@@ -172,6 +172,7 @@ StationReply StationService::handle(const Competition& contest, const StationReq
         return text_reply(413, "Die Anfrage ist zu groß (höchstens 1 KB).");
     }
 
+    if (!serves(request.path)) return text_reply(404, "Diese Adresse gibt es hier nicht.");
     Target target;
     const std::string after = request.path.substr(std::string(PREFIX).size());
     const std::size_t slash = after.find('/');
