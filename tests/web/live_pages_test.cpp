@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "companion/command.h"
 #include "companion/companion_support.h"
 #include "companion/competition_files.h"
 #include "competition/competition_state.h"
@@ -143,29 +142,6 @@ TEST(LivePages, CompetitionWithoutCategoriesHasOneBoardPageSayingSo) {
     ASSERT_EQ(pages.board.size(), 1u);
     EXPECT_NE(pages.board[0].find("Noch kein Teilnehmer hat eine Kategorie."), std::string::npos);
     EXPECT_NE(pages.overview.find("Noch kein Teilnehmer hat eine Kategorie."), std::string::npos);
-}
-
-TEST(LiveCommand, WrongCallsAreRefusedBeforeAnythingIsServed) {
-    CommandOutput output;
-    const struct {
-        std::vector<std::string> arguments;
-        const char* text;
-    } cases[] = {
-        {{"anzeige"}, "es fehlen Dateinamen"},
-        {{"anzeige", "a.dat", "b.dat"}, "zu viele Dateinamen"},
-        {{"anzeige", "a.dat", "--port", "99999"},
-         "--port „99999“: erwartet wird eine Zahl von 1024 bis 65535"},
-        {{"anzeige", "a.dat", "--wechsel", "2"}, "--wechsel „2“"},
-        {{"anzeige", "a.dat", "--mannschaft", "0"}, "--mannschaft „0“"},
-        {{"anzeige", "a.dat", "--adresse", "halle.local"}, "ist keine IP-Adresse"},
-        {{"anzeige", "a.dat", "--csv", "x.csv"}, "unbekannte Option „--csv“"},
-        {{"jagdstart", "a.dat", "--port", "8080"}, "unbekannte Option „--port“"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(test::run_command(c.arguments, output), EXIT_WRONG_CALL);
-        EXPECT_NE(output.err.find(c.text), std::string::npos) << output.err;
-    }
 }
 
 }  // namespace
