@@ -16,6 +16,7 @@
 #include "entry/rating_basis_entry.h"
 #include "entry/results_entry.h"
 #include "filemenu/file_menu.h"
+#include "filemenu/inbox_keeping.h"
 #include "filemenu/journal_keeping.h"
 #include "output/output_menu.h"
 #include "platform/code_page.h"
@@ -68,6 +69,7 @@ const char* menu_slots() {
     return slots.data();
 }
 
+constexpr int INBOX_NOTICE_ROW = 19;
 constexpr int JOURNAL_PROBLEM_ROW = 20;
 constexpr int MOST_NAMED_RESCUES = 3;
 constexpr int HINT_WIDTH = SCREEN_COLS - 2;
@@ -148,11 +150,25 @@ void show_rescue_hints() {
     write_at(row, 2, last.c_str());
 }
 
+// What came from the stations, told at once while the title screen is shown.
+void show_inbox_notice() {
+    const std::string notice = inbox_notice();
+    if (notice.empty()) return;
+    int row = 0;
+    int col = 0;
+    get_cursor(row, col);
+    std::string line = notice.substr(0, HINT_WIDTH);
+    line.resize(HINT_WIDTH, ' ');
+    write_at(INBOX_NOTICE_ROW, 2, line.c_str());
+    set_cursor(row, col);
+}
+
 void show_title_screen() {
     show_heading("\n  Malvetrin");
     console_print("%24sVersion %3.2lf", "", PROGRAM_VERSION);
     console_print("\n\n  Datei : %s", competition.data_file_name);
     show_rescue_hints();
+    show_inbox_notice();
 }
 
 // A line of the end question's frame: left corner or edge, 60 times fill, right one.
@@ -178,7 +194,9 @@ void main_menu() {
     int highlighted = 0;
     for (;;) {
         show_title_screen();
+        set_inbox_news_shower(show_inbox_notice);
         int choice = menu_select(6, 10, 2, ITEM_WIDTH, ITEM_COUNT, highlighted, menu_slots());
+        set_inbox_news_shower(nullptr);
         if (choice < 0) {
             highlighted = ITEM_END;
             continue;

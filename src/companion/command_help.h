@@ -14,5 +14,6 @@ extern const char* const HANDICAP_HELP;
 extern const char* const DISPLAY_HELP;
 extern const char* const CHECK_HELP;
 extern const char* const RELEASE_HELP;
+extern const char* const STATIONS_HELP;
 
 }  // namespace mv

@@ -129,6 +129,23 @@ int write_output_file(const std::string& path, const std::string& bytes, std::st
     return -1;
 }
 
+int write_private_file(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::vector<unsigned char> data(bytes.begin(), bytes.end());
+    int write_error = 0;
+    const WriteResult result = write_in_directory(path, write_error, [&](const char* name) {
+        // The new file takes the old one's mode: the old one is closed to others first (a write
+        // protection of the owner's stays and is honoured).
+        struct stat info {};
+        if (::stat(name, &info) == 0 && S_ISREG(info.st_mode)) ::chmod(name, info.st_mode & 0700);
+        const WriteResult written = write_file_replacing(name, data, nullptr, write_error);
+        if (written == WriteResult::ok) ::chmod(name, 0600);
+        return written;
+    });
+    if (result == WriteResult::ok) return 0;
+    error = write_failure(path, result, write_error);
+    return -1;
+}
+
 int read_input_file(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
     std::vector<unsigned char> data;
     if (read_file(path.c_str(), data, limit + 1) != 0) {

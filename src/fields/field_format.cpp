@@ -1,14 +1,13 @@
 #include "fields/field_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <optional>
 
+#include "competition/field_value.h"
 #include "competition/packed_int.h"
 #include "competition/time_value.h"
 #include "screen/screen.h"
@@ -18,6 +17,16 @@ namespace mv {
 std::int16_t navigation_mode = 0;
 
 namespace {
+
+const void* entry_field = nullptr;
+bool typed_in_field = false;
+std::vector<const void*> typed_fields;
+
+// Every key but those that leave a field or move in the table types or deletes.
+void note_key(KeyCode key) {
+    if (key != KEY_NONE && key != KEY_ENTER && key != KEY_ESC && key != KEY_TAB && key < KEY_EXTENDED)
+        typed_in_field = true;
+}
 
 // Every field's text fits the screen row with its typing marker.
 constexpr int MAX_WIDTH = SCREEN_COLS - 1;
@@ -104,47 +113,14 @@ EntryKind render_real(double value, char* text) {
     return point ? ENTRY_REAL_POINT : ENTRY_REAL;
 }
 
-// The typed text of a number as a real: a blank or sign, digits, a point, an exponent.
-// Independent of the C locale, which may want a decimal comma.
-double read_real(const char* text) {
-    const char* p = text;
-    while (*p == ' ') ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    const char* end = p + std::strlen(p);
-    double value = 0.0;
-    auto [stop, error] = std::from_chars(p, end, value, std::chars_format::general);
-    (void)stop;
-    if (error == std::errc::result_out_of_range) {
-        const char* e = std::strpbrk(p, "eE");
-        const bool tiny = e != nullptr && e[1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (error != std::errc{}) {
-        value = 0.0;
-    }
-    return negative ? -value : value;
-}
-
-// Integers beyond the range of their field are stored as the nearest value the field holds.
-template <typename Int>
-Int saturate(double value) {
-    const double truncated = std::trunc(value);
-    if (std::isnan(truncated)) return 0;
-    if (truncated <= static_cast<double>(std::numeric_limits<Int>::min()))
-        return std::numeric_limits<Int>::min();
-    if (truncated >= static_cast<double>(std::numeric_limits<Int>::max()))
-        return std::numeric_limits<Int>::max();
-    return static_cast<Int>(truncated);
-}
-
 void store_value(char type, const char* text, void* data) {
     auto* bytes = static_cast<std::uint8_t*>(data);
     switch (type) {
         case 'i':
-            store_int16(bytes, saturate<std::int16_t>(read_real(text)));
+            store_int16(bytes, integer16_of_text(text));
             break;
         case 'l':
-            store_int32(bytes, saturate<std::int32_t>(read_real(text)));
+            store_int32(bytes, integer32_of_text(text));
             break;
         case 'f': {
             double value = read_real(text);
@@ -195,6 +171,7 @@ public:
         for (;;) {
             show();
             const KeyCode key = read_key_flush();
+            note_key(key);
             if (is_exponent() && type_exponent(key)) continue;
             if (navigation_mode != 0 && (key == KEY_TAB || key > KEY_EXTENDED)) return key;
             apply(key);
@@ -246,16 +223,11 @@ private:
     }
 
     void type_character(char c) {
-        if (m_length >= m_width) {
+        if (type_field_character(m_text, m_length, m_width, is_number(), c) == Typed::full) {
             echo_char(7);
             return;
         }
-        if (is_number() && m_length == 2 && m_text[1] == '0') {
-            m_text[1] = c;  // the digit takes the place of a lone zero
-            return;
-        }
-        const char typed[2] = {c, '\0'};
-        append(typed);
+        m_position = m_length;
     }
 
     void start_exponent() {
@@ -316,6 +288,7 @@ KeyCode edit_letter_field(int row, int col, void* data, char (*stored)(int), cha
     *letter = valid != 0 ? valid : ' ';
     show_letter_cells(row, col, *letter, attr_inverse);
     const KeyCode key = read_key();
+    note_key(key);
     show_letter_cells(row, col, *letter, attr_normal);
     if (key > 0 && key <= 255) {
         const char chosen = typed(key);
@@ -359,53 +332,11 @@ char typed_group_letter(int c) {
     }
 }
 
-// The time field's text as typed so far, with its count of ":" and ",".
-struct TimeText {
-    char text[WORK_TEXT_SIZE]{};
-    int length = 0;
-    int colons = 0;
-    int commas = 0;
-
-    char last() const { return length > 0 ? text[length - 1] : '\0'; }
-    void append(char c) {
-        text[length++] = c;
-        text[length] = '\0';
-        if (c == ':') ++colons;
-        if (c == ',') ++commas;
-    }
-    void remove_last() {
-        if (length == 0) return;
-        const char c = text[--length];
-        text[length] = '\0';
-        if (c == ':') --colons;
-        if (c == ',') --commas;
-    }
-    void set(Hundredths value) {
-        length = colons = commas = 0;
-        char shown[TIME_TEXT_SIZE];
-        format_time(value, shown);
-        for (const char* p = shown; *p != '\0'; ++p) append(*p);
-    }
-};
-
 void apply_time_key(TimeText& t, KeyCode key, int width) {
-    if (key == '-') key = ':';
-    if (key == ':') {
-        if (t.colons < 2 && t.commas == 0 && t.length > 0 && t.last() != ':') t.append(':');
-    } else if (key == ',' || key == '.') {
-        if (t.length == 0) {
-            t.append('0');
-            t.append(',');
-        } else if (t.commas == 0 && t.last() != ':') {
-            t.append(',');
-        }
-    } else if (is_digit(key)) {
-        // At most two digits follow the comma.
-        const bool after_comma_full =
-            t.commas != 0 && t.text[t.length - 1] != ',' && (t.length < 2 || t.text[t.length - 2] != ',');
-        if (t.length < width && !after_comma_full) t.append(static_cast<char>(key));
-    } else if (key == KEY_BACKSPACE) {
+    if (key == KEY_BACKSPACE) {
         t.remove_last();
+    } else if (key >= 0 && key <= 255) {
+        (void)type_time_character(t, key, width);
     }
 }
 
@@ -500,7 +431,9 @@ void show_field(const FieldDescriptor& descriptor, int record, int row, int left
     write_at(row, col, text);
 }
 
-KeyCode edit_field(char type, int width, void* data) {
+namespace {
+
+KeyCode enter_field(char type, int width, void* data) {
     int row = 0;
     int col = 0;
     get_cursor(row, col);
@@ -530,6 +463,28 @@ KeyCode edit_field(char type, int width, void* data) {
     return key;
 }
 
+}  // namespace
+
+KeyCode edit_field(char type, int width, void* data) {
+    const void* outer = entry_field;
+    const bool outer_typed = typed_in_field;
+    entry_field = data;
+    typed_in_field = false;
+    const KeyCode key = enter_field(type, width, data);
+    if (typed_in_field) typed_fields.push_back(data);
+    entry_field = outer;
+    typed_in_field = outer_typed;
+    return key;
+}
+
+const void* field_in_entry() { return entry_field; }
+
+std::vector<const void*> take_typed_fields() {
+    std::vector<const void*> typed;
+    typed.swap(typed_fields);
+    return typed;
+}
+
 KeyCode edit_sex_field(int row, int col, void* data) {
     return edit_letter_field(row, col, data, sex_letter, sex_letter);
 }
@@ -545,6 +500,7 @@ KeyCode edit_time_field(int row, int col, int width, void* value) {
     for (;;) {
         write_at_attr(row, col, t.text, attr_inverse);
         const KeyCode key = read_key();
+        note_key(key);
         // The separators may make the text wider than the field; wipe all of it.
         set_cursor(row, col);
         for (int i = 0; i < std::max(width, t.length); ++i) write_char(' ');

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "screen/keyboard.h"
 
@@ -68,6 +69,15 @@ void show_field(const FieldDescriptor& descriptor, int record, int row, int left
 
 // Lets the user enter one field at the cursor and stores the result; returns the ending key.
 KeyCode edit_field(char type, int width, void* data);
+
+// The value address of the field the user is in now (edit_field's data), nullptr outside one.
+// Work done while waiting for a key leaves that field alone: its editor stores what is typed
+// when the field is left.
+const void* field_in_entry();
+
+// The value addresses of the fields the user typed in (a key that types or deletes) and left
+// since the last call, oldest first; each is told once.
+std::vector<const void*> take_typed_fields();
 KeyCode edit_sex_field(int row, int col, void* data);
 KeyCode edit_group_field(int row, int col, void* data);
 KeyCode edit_time_field(int row, int col, int width, void* value);

@@ -11,6 +11,10 @@ EditRegion edit_region;
 
 namespace {
 
+class TableRun;
+// The table that runs now, for redraw_table_values.
+const TableRun* running_table = nullptr;
+
 // The region a table uses while no screen has set one: the whole screen below the heading,
 // with the record counter and the way out on the bottom row.
 EditRegion fallback_region() {
@@ -51,6 +55,17 @@ public:
             const KeyCode key =
                 edit_field(d.type, d.width, d.data + static_cast<std::ptrdiff_t>(d.stride) * m_record);
             if (!act(key)) return key;
+        }
+    }
+
+    // The values of the page as the records hold them now; the field in entry shows its typing.
+    void redraw_values() const {
+        const int first = m_lines * m_page;
+        for (int i = 0; i < m_lines && first + i < m_count; ++i) {
+            for (int f = 0; f < m_fields; ++f) {
+                if (first + i == m_record && f == m_field) continue;
+                show_field(m_descriptors[f], first + i, m_region.top + i, m_region.left);
+            }
         }
     }
 
@@ -196,9 +211,22 @@ int edit_table(int count, const char* format, FieldArguments arguments) {
     navigation_mode = 1;
     const EditRegion region = edit_region.region_set ? edit_region : fallback_region();
     TableRun table(count, descriptors, fields, region);
-    if (table.run() == KEY_ESC) table.park_cursor();
+    const TableRun* outer = running_table;
+    running_table = &table;
+    const KeyCode left_with = table.run();
+    running_table = outer;
+    if (left_with == KEY_ESC) table.park_cursor();
     navigation_mode = saved_navigation_mode;
     return KEY_ENTER;
+}
+
+void redraw_table_values() {
+    if (running_table == nullptr) return;
+    int row = 0;
+    int col = 0;
+    get_cursor(row, col);
+    running_table->redraw_values();
+    set_cursor(row, col);
 }
 
 }  // namespace mv

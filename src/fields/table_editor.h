@@ -30,4 +30,9 @@ void set_edit_region(int top, int left, int bottom, int right, int counter_row, 
 // (nothing is shown), otherwise 13 when the user has left the table.
 int edit_table(int count, const char* format, FieldArguments arguments);
 
+// Shows the values of the table that runs now anew (work done while waiting for a key changed
+// records), all but the field the user is in, and leaves the cursor where it was. Nothing while
+// no table runs.
+void redraw_table_values();
+
 }  // namespace mv

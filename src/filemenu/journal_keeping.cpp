@@ -16,6 +16,7 @@
 #include "datafile/data_file.h"
 #include "datafile/journal.h"
 #include "datafile/rescue_record.h"
+#include "filemenu/inbox_keeping.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "screen/keyboard.h"
@@ -234,7 +235,10 @@ void stop_journal() {
 
 void journal_settle() { writer.settle(); }
 
-std::int64_t keep_journal(std::int64_t now_ms) {
+namespace {
+
+// Writes the journal when the competition changed and the last write is a second ago.
+std::int64_t write_journal_when_due(std::int64_t now_ms) {
     if (!keeping.active) return -1;
     const std::vector<unsigned char> bytes = encode_data_file(competition);
     if (!keeping.has_baseline) {
@@ -251,6 +255,16 @@ std::int64_t keep_journal(std::int64_t now_ms) {
     hand_over(bytes);
     // Back a second later, to see whether the write went well.
     return now_ms + WRITE_INTERVAL_MS;
+}
+
+}  // namespace
+
+std::int64_t keep_journal(std::int64_t now_ms) {
+    // The stations' entries first, so that the journal carries them.
+    const std::int64_t inbox_due = keep_inbox(now_ms);
+    const std::int64_t journal_due = write_journal_when_due(now_ms);
+    if (inbox_due < 0 || journal_due < 0) return std::max(inbox_due, journal_due);
+    return std::min(inbox_due, journal_due);
 }
 
 void journal_after_save(const char* name) {

@@ -9,6 +9,7 @@
 #include "datafile/journal.h"
 #include "datafile/journal_trailer.h"
 #include "datafile/rescue_record.h"
+#include "filemenu/inbox_keeping.h"
 #include "filemenu/journal_keeping.h"
 #include "filemenu/name_prompts.h"
 #include "platform/code_page.h"
@@ -198,6 +199,7 @@ int load_data() {
     } else {
         journal_after_load(name);
     }
+    inbox_after_load(competition.data_file_name);
     return 0;
 }
 
@@ -242,6 +244,7 @@ int save_data() {
             journal_after_save(name);
             // The saved file is a new one under the name: the lock goes to it.
             (void)held_file.take(name, holder);
+            inbox_after_save(name);
             return 0;
         case WriteResult::cannot_create:
             start_own_line();

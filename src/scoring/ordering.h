@@ -1,8 +1,9 @@
-// The ordering of the participant table for the result list, and the comparison form of names
-//.
+// The ordering of the participant table for the result list; the comparison form of names
+// (normalise_name) comes with it.
 #pragma once
 
 #include "competition/competition_state.h"
+#include "competition/name_form.h"
 #include "competition/participant.h"
 
 namespace mv {
@@ -14,10 +15,5 @@ int compare_participants(const Competition& c, const Participant& a, const Parti
 
 // Sorts records 0 to participant_count - 1 of c in place (not stable).
 void sort_participants(Competition& c);
-
-// Writes the comparison form of text (read up to length bytes, stopping at a zero byte) into
-// out: blanks dropped, A-Z and Ä Ö Ü (code page 437) in lower case, a zero byte at the end.
-// out holds at least length + 1 bytes.
-void normalise_name(char* out, const char* text, int length);
 
 }  // namespace mv

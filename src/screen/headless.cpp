@@ -160,10 +160,12 @@ int HeadlessBackend::read_byte(int timeout_ms) {
         }
         if (!m_in_burst) {
             // Between two bursts: the user is still thinking.
-            if (timeout_ms >= 0) {
+            if (timeout_ms >= 0 && m_thought_ms + timeout_ms <= MOST_THINKING_MS) {
                 m_clock_ms += timeout_ms;
+                m_thought_ms += timeout_ms;
                 return -1;
             }
+            m_thought_ms = 0;
             if (m_bursts.empty() && m_refill) m_refill(*this);
             if (m_bursts.empty()) throw HeadlessInputExhausted{};
             if (m_bursts.front().bytes.empty()) {

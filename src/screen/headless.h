@@ -3,6 +3,9 @@
 // Keys are scripted as KeyCodes; the backend hands them to the program as the bytes an xterm
 // sends, so they pass through the same key decoder as in the terminal. Each key arrives when
 // the program next waits for one, except keys typed ahead, which a flushing read discards.
+// The backend has a clock of its own: a wait with a time limit before a key ends by that limit
+// (the user is still thinking), for at most MOST_THINKING_MS before each key, so that work that
+// looks at something again and again while the program waits does not keep the key away.
 //
 // The window has a size, which the script changes between keys as a terminal's user does. The
 // backend keeps its window as the terminal backend does (screen/window_view.h): a window
@@ -38,6 +41,8 @@ std::string terminal_bytes_of(KeyCode key);
 
 class HeadlessBackend final : public Backend {
 public:
+    static constexpr std::int64_t MOST_THINKING_MS = 2000;
+
     HeadlessBackend();
     // Keys pressed one after the other, each when the program next waits. A key without
     // terminal bytes throws std::invalid_argument.
@@ -104,6 +109,7 @@ private:
     std::size_t m_offset = 0;  // bytes of the front burst already delivered
     bool m_in_burst = false;   // the front burst has started arriving
     std::int64_t m_clock_ms = 0;
+    std::int64_t m_thought_ms = 0;  // the time waits took since the last key
     int m_bells = 0;
     int m_flushes = 0;
     int m_suspends = 0;

@@ -1,8 +1,9 @@
 """The companion's manual page keeps up with the command: every command that
 `malvetrin-daten --help` names has its line under ÜBERSICHT and its own .SS under BEFEHLE, the
 page describes no command the program no longer knows, and every option of a command's own help
-has its entry (.TP with .BI, or .B for an option without a value) in that command's .SS. And both pages render without a warning of
-groff, which would otherwise show a broken request as text or drop it.
+has its entry (.TP with .BI, or .B for an option without a value) in that command's .SS. And
+both pages render without a warning of groff, which would otherwise show a broken request as
+text or drop it.
 
 Usage: test_man_pages.py MALVETRIN_DATEN MAN_DIRECTORY (docs/man, the pages' sources)
 """
@@ -26,7 +27,8 @@ def help_text(*arguments):
 
 
 def commands():
-    return re.findall(r"^  malvetrin-daten (\S+)", help_text(), re.M)
+    """The commands of the overview, each once (a command may have more than one call line)."""
+    return list(dict.fromkeys(re.findall(r"^  malvetrin-daten (\S+)", help_text(), re.M)))
 
 
 def options(command):
@@ -66,7 +68,8 @@ class ManPages(unittest.TestCase):
             section = self.sections.get(command, "")
             for option in sorted(options(command)):
                 with self.subTest(command=command, option=option):
-                    entry = r'(?m)^\.TP\n(\.BI %s "|\.B %s$)' % (re.escape(roff(option)), re.escape(roff(option)))
+                    # .BI with its value, or .B alone for an option without one.
+                    entry = r'(?m)^\.TP\n\.(BI {0} "|B {0}$)'.format(re.escape(roff(option)))
                     self.assertTrue(re.search(entry, section), "no .TP/.BI entry in the .SS of " + command)
 
     def test_the_pages_render_without_warnings(self):

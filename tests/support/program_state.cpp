@@ -14,9 +14,11 @@
 #include "competition/competition_state.h"
 #endif
 #if MV_TEST_HAS_FIELDS
+#include "fields/field_format.h"
 #include "fields/table_editor.h"
 #endif
 #if MV_TEST_HAS_FILEMENU
+#include "filemenu/inbox_keeping.h"
 #include "filemenu/journal_keeping.h"
 #include "filemenu/load_save.h"
 #endif
@@ -47,10 +49,13 @@ void reset_program_state() {
 #endif
 #if MV_TEST_HAS_FIELDS
     reset_table_editor();
+    take_typed_fields();
 #endif
 #if MV_TEST_HAS_FILEMENU
     stop_journal();
     release_held_file();
+    stop_inbox();
+    set_inbox_news_shower(nullptr);
 #endif
 #if MV_TEST_HAS_OUTPUT
     reset_output_channel();
