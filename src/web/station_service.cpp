@@ -109,7 +109,8 @@ bool find_participant(const Competition& contest, Category category, const FormF
     const std::string who =
         printable(name + (first_name.empty() ? "" : " " + first_name)) + " in " + category_name(category);
     if (rows.empty()) {
-        refusal = text_reply(404, "Nicht gefunden: " + who + ".");
+        // "männl." and "weibl." end the sentence with their own point.
+        refusal = text_reply(404, "Nicht gefunden: " + who + (who.back() == '.' ? "" : "."));
         return false;
     }
     if (rows.size() > 1) {

@@ -182,6 +182,8 @@ TEST_F(StationServiceTest, RefusesWithTheRightStatusAndAGermanReason) {
         const StationReply reply = entry(c.code, c.feld, c.wert, c.name, c.vorname, c.kategorie);
         EXPECT_EQ(reply.status, c.status);
         EXPECT_NE(reply.body.find(c.reason), std::string::npos) << reply.body;
+        // A category's name may end the sentence with its own point ("Jugend C männl.").
+        EXPECT_EQ(reply.body.find(".."), std::string::npos) << reply.body;
     }
     EXPECT_TRUE(entries.empty());
     // The shooting station takes rings, the riding field's negative points are no concern here.
