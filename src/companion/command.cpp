@@ -101,6 +101,20 @@ struct Arguments {
     bool help = false;
 };
 
+// A service that runs until it is ended (the display, the stations) speaks at once, not at its end:
+// its lines go straight to standard output, its notes to standard error.
+template <typename ServiceOptions>
+void speak_at_once(ServiceOptions& options) {
+    options.say = [](const std::string& text) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    };
+    options.note = [](const std::string& text) {
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
+    };
+}
+
 // A whole number from first to last written in at most five digits, or -1.
 int number_in(const std::string& text, int first, int last) {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -519,15 +533,7 @@ public:
         if (address_option(command, args.address, options.address) != EXIT_DONE) return EXIT_WRONG_CALL;
         options.directory = args.directory;
         options.journal = args.following;
-        // While it runs the display speaks at once, not at its end.
-        options.say = [](const std::string& text) {
-            std::fputs(text.c_str(), stdout);
-            std::fflush(stdout);
-        };
-        options.note = [](const std::string& text) {
-            std::fputs(text.c_str(), stderr);
-            std::fflush(stderr);
-        };
+        speak_at_once(options);
         std::string error = "die Anzeige ist in diesem Programm nicht enthalten";
         if (m_live == nullptr || m_live(options, error) != EXIT_DONE) {
             return failed(std::string(PROGRAM) + " anzeige: " + error);
@@ -580,14 +586,7 @@ public:
         options.sheet = args.sheet;
         options.renew = args.renew;
         options.journal = args.following;
-        options.say = [](const std::string& text) {
-            std::fputs(text.c_str(), stdout);
-            std::fflush(stdout);
-        };
-        options.note = [](const std::string& text) {
-            std::fputs(text.c_str(), stderr);
-            std::fflush(stderr);
-        };
+        speak_at_once(options);
         std::string error = "die Stationen sind in diesem Programm nicht enthalten";
         if (m_stations == nullptr || m_stations(options, error) != EXIT_DONE) {
             return failed(std::string(PROGRAM) + " stationen: " + error);
