@@ -11,8 +11,11 @@ text: its first page, a line on ("j", averaged over 24) and a page on (the space
 
 The start is the time from starting the process to the last byte of its first frame (output
 quiet for 300 ms after it); peak memory the process's peak resident set then (VmHWM). Both for the real
-program on its main menu and for less on a small file (20 lines), the median of 15 runs. The
-processor time per key is that of 200 keys (menu highlight down and up, or "j" in less) less
+program on its main menu, for build/bench/ncurses_start drawing the same main menu with ncurses
+(where ncurses is installed) and for less on a small file (20 lines), the median of 15 runs, the
+three in turn. None of the terminals answers anything: the start must not wait for an answer.
+The program's start may take at most 1.2 times ncurses'; the script ends with an error where
+it takes longer. The processor time per key is that of 200 keys (menu highlight down and up, or "j" in less) less
 that of a run without keys, per key, the median of 5 runs.
 
 Python standard library only.
@@ -94,19 +97,28 @@ class Pty:
 
 MALVETRIN_END = [(b"\x1b", 0.2), (b"\r", 0.2), (b"E", 0.1)]
 LESS_END = [(b"q", 0.1)]
+NCURSES_END = [(b"q", 0.1)]
+MAIN_MENU = b" Dateiverwaltung (Laden/Speichern) "
+# The program's start against ncurses' drawing the same first frame.
+MOST_START_RATIO = 1.2
 
 
-def start_figures(argv, end_keys, expected, cwd, runs=15):
-    times, memory = [], []
+def start_figures(programs, cwd, runs=15):
+    """The median start and peak memory of each program, (argv, end keys, a piece of its first
+    frame), run in turn one after the other runs times, so that the load of the machine falls on
+    all of them alike."""
+    times = [[] for _ in programs]
+    memory = [[] for _ in programs]
     for _ in range(runs):
-        pty = Pty(argv, cwd)
-        frame, last = pty.read_until_quiet()
-        if expected not in frame:
-            sys.exit("no first frame from %s: %r" % (argv[0], frame[-200:]))
-        times.append((last - pty.started) * 1000)
-        memory.append(pty.peak_memory())
-        pty.finish(end_keys)
-    return statistics.median(times), statistics.median(memory)
+        for i, (argv, end_keys, expected) in enumerate(programs):
+            pty = Pty(argv, cwd)
+            frame, last = pty.read_until_quiet()
+            if expected not in frame:
+                sys.exit("no first frame from %s: %r" % (argv[0], frame[-200:]))
+            times[i].append((last - pty.started) * 1000)
+            memory[i].append(pty.peak_memory())
+            pty.finish(end_keys)
+    return [(statistics.median(t), statistics.median(m)) for t, m in zip(times, memory)]
 
 
 def cpu_per_key(argv, keys, end_keys, cwd, count=200, runs=5):
@@ -188,14 +200,33 @@ def main():
             number(bytes_blank), number(min_blank), bytes_blank / min_blank, ncurses_of("screen", name), micro))
 
     malvetrin = os.path.join(build, "malvetrin")
-    start, memory = start_figures([malvetrin], MALVETRIN_END, b" Dateiverwaltung (Laden/Speichern) ", work)
-    less_start, less_memory = start_figures(["less", small_file], LESS_END, b"(END)", work)
+    programs = [([malvetrin], MALVETRIN_END, MAIN_MENU), (["less", small_file], LESS_END, b"(END)")]
+    ncurses_start = os.path.join(bench, "ncurses_start")
+    if os.path.exists(ncurses_start):
+        menu_file = os.path.join(work, "hauptmenue.bin")
+        subprocess.run([os.path.join(bench, "render_bench"), "--main-menu", menu_file], check=True)
+        programs.append(([ncurses_start, menu_file], NCURSES_END, b"Dateiverwaltung (Laden/Speichern)"))
+    starts = start_figures(programs, work)
+    (start, memory), (less_start, less_memory) = starts[0], starts[1]
+    ncurses_start_ms, ncurses_memory = starts[2] if len(starts) > 2 else (None, None)
     cpu = cpu_per_key([malvetrin], [b"\x1b[B", b"\x1b[A"], MALVETRIN_END, work)
     less_cpu = cpu_per_key(["less", list_file], [b"j"], LESS_END, work)
-    print("| Start to the first complete frame, ms | %.1f | | | | %.1f | | | | | | |" % (start, less_start))
-    print("| Peak memory, KiB | %d | | | | %d | | | | | | |" % (memory, less_memory))
+
+    def optional(value, form):
+        return form % value if value is not None else "–"
+
+    print("| Start to the first complete frame, ms | %.1f | | | %s | %.1f | | | | | | |" % (
+        start, optional(ncurses_start_ms, "%.1f"), less_start))
+    print("| Peak memory, KiB | %d | | | %s | %d | | | | | | |" % (
+        memory, optional(ncurses_memory, "%d"), less_memory))
     print("| Processor time per key, µs (highlight move; less: a line on) | %.0f | | | | %.0f | | | | | | |" % (
         cpu, less_cpu))
+    if ncurses_start_ms is not None:
+        ratio = start / ncurses_start_ms
+        print()
+        print("Start: %.2f times ncurses' (at most %.1f)" % (ratio, MOST_START_RATIO))
+        if ratio > MOST_START_RATIO:
+            sys.exit("the start takes more than %.1f times ncurses'" % MOST_START_RATIO)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,9 @@
 //   render_bench --tsv      tab-separated, every update: name, bytes and minimum (erasing),
 //                           bytes and minimum (blanks), microseconds; for bench/figures.py
 //   render_bench --list F   writes the viewer's list text to F in UTF-8, for less
+//   render_bench --main-menu F   writes the first frame, the main menu, to F for
+//                           bench/ncurses_start: character and attribute of every cell, row by
+//                           row, then the cursor's row and column, a byte each
 //   render_bench --bytes    the bytes of every update (erasing), control bytes escaped
 #include <algorithm>
 #include <chrono>
@@ -270,14 +273,37 @@ int write_list(const char* path) {
     return 0;
 }
 
+int write_main_menu(const char* path) {
+    const std::vector<bench::Update> updates = bench::record_updates();
+    const mv::Screen& menu = updates.front().events.back().screen;
+    std::string bytes;
+    for (const auto& row : menu.cells) {
+        for (const mv::ScreenCell& cell : row) {
+            bytes += static_cast<char>(cell.ch);
+            bytes += static_cast<char>(cell.attr);
+        }
+    }
+    bytes += static_cast<char>(menu.cursor_row);
+    bytes += static_cast<char>(menu.cursor_col);
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return write_list(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--main-menu") == 0) return write_main_menu(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "--bytes") == 0) return print_bytes();
     const bool tsv = argc == 2 && std::strcmp(argv[1], "--tsv") == 0;
     if (argc > 1 && !tsv) {
-        std::fputs("usage: render_bench [--tsv | --bytes | --list FILE]\n", stderr);
+        std::fputs("usage: render_bench [--tsv | --bytes | --list FILE | --main-menu FILE]\n", stderr);
         return 2;
     }
     const std::vector<Figures> all = measure(bench::record_updates());

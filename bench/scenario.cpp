@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -248,6 +250,13 @@ std::vector<Update> record_updates() {
         {"", "E"},
     });
 
+    // The title screen names the rescues recorded in the state directory: the updates are those of
+    // a machine without any, whatever this one has recorded.
+    char state_home[] = "/tmp/mv-bench-state-XXXXXX";
+    if (::mkdtemp(state_home) == nullptr || ::setenv("XDG_STATE_HOME", state_home, 1) != 0) {
+        std::perror("state directory");
+        std::exit(1);
+    }
     mv::set_backend(&recorder);
     mv::set_defaults();
     copy_text(mv::competition.date, sizeof mv::competition.date, "14.09.24");
@@ -274,6 +283,7 @@ std::vector<Update> record_updates() {
     draw_page(lines, top + mv::SCREEN_ROWS);
     mv::flush_screen();
     mv::set_backend(nullptr);
+    ::rmdir(state_home);
     return recorder.take();
 }
 

@@ -1,10 +1,16 @@
 """Captures the screens shown in the organiser's guide from the real program in tmux at 80 x 25,
-so that the guide shows exactly what the program shows. Prints each screen as a text block.
+so that the guide shows exactly what the program shows. Writes each screen as a text block into
+OUTPUT, as the characters are: UTF-8, line ends only, and no step between that reads a backslash
+as an escape. The screens hold paths such as C:\tmp\kreismeisterschaft; passed through echo -e,
+printf's format, a sed replacement or a string literal that is not raw on their way into the
+guide, "\t", "\v", "\a" or "\r" in them become control characters (the test of the release
+files finds any in the guide). Take the blocks over from OUTPUT with an editor.
 
-Usage: docs/capture_screens.py build/malvetrin > /tmp/screens.txt
+Usage: docs/capture_screens.py build/malvetrin OUTPUT
 """
 
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -25,16 +31,20 @@ FIELD = [
 ]
 
 
+BLOCKS = []
+
+
 def block(title, session):
     lines = [line.rstrip() for line in session.screen()]
-    print("### " + title)
-    print("```")
-    print("\n".join(lines))
-    print("```")
-    print()
+    text = "\n".join(lines)
+    # A screen shows no control character; one here came from the capture, not the program.
+    control = re.search(r"[\x00-\x1f\x7f-\x9f]", text.replace("\n", ""))
+    if control:
+        raise SystemExit("screen %r holds the control character %r" % (title, control.group()))
+    BLOCKS.append("### %s\n```\n%s\n```\n" % (title, text))
 
 
-def main(binary):
+def main(binary, output):
     # A directory with a name an organiser would choose, shown on the load and save screens.
     workdir = os.path.join(tempfile.gettempdir(), "kreismeisterschaft")
     shutil.rmtree(workdir, True)
@@ -107,18 +117,16 @@ def main(binary):
         s.wait_for_text("Ausgabe der Listen", row=1)
         s.resize(60, 20)
         s.wait_for_text("Das Fenster ist zu klein")
-        lines = [line.rstrip() for line in s.screen()]
-        print("### Fenster zu klein (60 x 20)")
-        print("```")
-        print("\n".join(lines))
-        print("```")
+        block("Fenster zu klein (60 x 20)", s)
         s.resize(80, 25)
     finally:
         s.stop()
         shutil.rmtree(workdir, True)
+    with open(output, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(BLOCKS))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2])

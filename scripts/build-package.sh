@@ -3,8 +3,11 @@
 # tracked files of this checkout as they are now (committed or not; untracked files stay out).
 #   scripts/build-package.sh [OUTPUT_DIRECTORY]   default: build-deb/ in the checkout
 # The build runs in a copy under a temporary directory, so the checkout and its build/ stay as
-# they are, and a test run beside it is not disturbed. Needs dpkg-dev, debhelper, cmake,
-# ninja-build, g++, pkg-config, libcpp-httplib-dev and libqrencode-dev, the Build-Depends of
+# they are, and a test run beside it is not disturbed. The copy's debian/changelog is the one
+# of the tree: its newest entry must carry the program's version (cmake/version.cmake), as it
+# must for `dpkg-buildpackage -us -uc` in a clone, which builds the source package as well.
+# Needs dpkg-dev, debhelper, cmake, ninja-build, g++, pkg-config, libmicrohttpd-dev, zlib1g-dev
+# and libqrencode-dev, the Build-Depends of
 # debian/control (scripts/install-packages.sh test installs them); not root.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,26 +30,18 @@ mkdir "$tree"
 # without touching the checkout, the index or the stash; with no changes there is none.
 if git -C "$here" rev-parse --git-dir >/dev/null 2>&1; then
   snapshot="$(git -C "$here" stash create 2>/dev/null || true)"
-  snapshot="${snapshot:-HEAD}"
-  git -C "$here" archive --format=tar "$snapshot" | tar -x -C "$tree"
-  note="built from commit $(git -C "$here" rev-parse --short HEAD)"
-  [ "$snapshot" = HEAD ] || note="$note with changes not yet committed"
-  date="$(git -C "$here" log -1 --format=%aD HEAD)"
+  git -C "$here" archive --format=tar "${snapshot:-HEAD}" | tar -x -C "$tree"
 else
   tar -C "$here" --exclude=./.git --exclude='./build' --exclude='./build-*' -c . | tar -x -C "$tree"
-  note="built from a source tree"
-  date="$(date -R)"
 fi
 
-# The changelog carries the version the program shows; it is made here, not kept.
-maintainer="$(sed -n 's/^Maintainer: //p' "$tree/debian/control")"
-cat >"$tree/debian/changelog" <<CHANGELOG
-malvetrin ($version) unstable; urgency=medium
-
-  * Malvetrin $version, $note.
-
- -- $maintainer  $date
-CHANGELOG
+# A new version wants its changelog entry (dch -v VERSION) before the package is built.
+logged="$(sed -n '1s/^malvetrin (\([^)]*\)).*/\1/p' "$tree/debian/changelog")"
+if [ "$logged" != "$version" ]; then
+  echo "debian/changelog names version ${logged:-none}, the program $version:" \
+    "add an entry for $version (dch -v $version) first" >&2
+  exit 1
+fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 [ "$jobs" -gt 6 ] && jobs=6

@@ -5,15 +5,16 @@
 # Needs root for the installation: runs apt-get directly as root, through sudo otherwise.
 set -euo pipefail
 
-# cpp-httplib and libqrencode (found through pkg-config): the companion's live display.
-build_packages=(cmake ninja-build g++ pkg-config libcpp-httplib-dev libqrencode-dev)
+# libmicrohttpd, zlib and libqrencode (found through pkg-config): the companion's live display.
+build_packages=(cmake ninja-build g++ pkg-config libmicrohttpd-dev zlib1g-dev libqrencode-dev)
 # chromium, poppler-utils and a font: the results page is printed in a real browser and its PDF read.
 # debhelper, dpkg-dev, fakeroot, lintian, man-db: the Debian package is built, checked, installed
-# and its manual pages looked up.
+# and its manual pages looked up; mandoc checks the pages.
 # cups (cupsfilter and CUPS's text filter), printer-driver-cups-pdf and hplip-data: a printed list
 # goes through CUPS's own filter with the descriptions of A4 printers.
-test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev tmux strace python3 clang libclang-rt-14-dev
-  chromium poppler-utils fonts-dejavu-core debhelper dpkg-dev fakeroot lintian man-db
+# lighttpd: the pages of anzeige --verzeichnis served by a web server beside the live one.
+test_packages=("${build_packages[@]}" lighttpd libgtest-dev libgmock-dev tmux strace python3 clang libclang-rt-14-dev
+  chromium poppler-utils fonts-dejavu-core debhelper dpkg-dev fakeroot lintian man-db mandoc
   cups printer-driver-cups-pdf hplip-data)
 
 case "${1:-}" in

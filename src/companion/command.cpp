@@ -10,7 +10,7 @@
 #include "companion/certificates.h"
 #include "companion/competition_files.h"
 #include "companion/handicap_start.h"
-#include "companion/live_server.h"
+#include "companion/live_options.h"
 #include "companion/participant_import.h"
 #include "companion/ranked_entries.h"
 #include "companion/result_export.h"
@@ -42,6 +42,7 @@ Aufruf:
   malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
   malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage DATEI]
   malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
+                          [--verzeichnis DIR]
   malvetrin-daten stationen WETTKAMPF.dat --widersprueche
 
   import      übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
@@ -55,6 +56,7 @@ Aufruf:
 
 „malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
 Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
+Lizenz: GNU General Public License, Version 3 oder später (GPL-3+), ohne Gewährleistung.
 )";
 
 constexpr const char* IMPORT_HELP = R"(Aufruf: malvetrin-daten import LISTE.csv WETTKAMPF.dat
@@ -159,6 +161,7 @@ Eine Kategorie ohne Punkte je Sekunde beim Laufen hat keinen Jagdstart; das wird
 
 constexpr const char* DISPLAY_HELP =
     R"(Aufruf: malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
+                                [--verzeichnis DIR]
 
 Zeigt die Ergebnisse von WETTKAMPF.dat als Webseiten, bis die Anzeige mit Strg+C beendet wird.
 Nach jedem Speichern im Programm sind die Seiten binnen zwei Sekunden von selbst auf dem
@@ -173,6 +176,9 @@ neuen Stand; niemand muss neu laden. Die Datei wird nur gelesen, nie geschrieben
   --wechsel S     Sekunden je Seite der Anzeigetafel (3 bis 600, sonst 15)
   --mannschaft K  zeigt auf den Seiten der Kategorien auch die Mannschaftswertung
                   (K Teilnehmer je Mannschaft zählen, 1 bis 10)
+  --verzeichnis DIR  schreibt dieselben Seiten nach jeder Änderung auch als Dateien nach DIR
+                  (index.html, kategorie-N.html, tafel-N.html), für einen Webserver wie
+                  lighttpd oder nginx, der sie an beliebig viele Handys ausliefert
 Mit --adresse 0.0.0.0 kann jedes Gerät im selben Netz die Seiten abrufen; die Adresse steht
 beim Start da und als QR-Code auf der Übersicht zum Aushängen.
 )";
@@ -211,8 +217,9 @@ constexpr Command commands[] = {
     {"urkunden", CERTIFICATE_HELP,
      "urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage VORLAGE.html]", 2,
      "--kategorie --bis-platz --vorlage "},
-    {"anzeige", DISPLAY_HELP, "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]",
-     1, "--port --adresse --wechsel --mannschaft "},
+    {"anzeige", DISPLAY_HELP,
+     "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K] [--verzeichnis DIR]", 1,
+     "--port --adresse --wechsel --mannschaft --verzeichnis "},
     {"stationen", STATIONS_HELP, "stationen WETTKAMPF.dat --widersprueche", 1, "--widersprueche "},
 };
 
@@ -232,6 +239,7 @@ struct Arguments {
     std::string port;        // --port
     std::string address;     // --adresse
     std::string change;      // --wechsel
+    std::string directory;   // --verzeichnis
     bool conflicts = false;  // --widersprueche
     bool help = false;
 };
@@ -246,7 +254,7 @@ int number_in(const std::string& text, int first, int last) {
 
 class Run {
 public:
-    explicit Run(CommandOutput& output) : m_output(output) {}
+    Run(CommandOutput& output, LiveDisplay live) : m_output(output), m_live(live) {}
 
     int wrong_call(const Command& command, const std::string& text) {
         m_output.err += std::string(PROGRAM) + " " + command.name + ": " + text + "\nAufruf: " + PROGRAM +
@@ -336,6 +344,7 @@ public:
                                   : name == "--port"                              ? &args.port
                                   : name == "--adresse"                           ? &args.address
                                   : name == "--wechsel"                           ? &args.change
+                                  : name == "--verzeichnis"                       ? &args.directory
                                                                                   : nullptr;
             const bool taken = std::string_view(command.options).find(name + " ") != std::string_view::npos;
             if (!taken || target == nullptr) {
@@ -633,6 +642,7 @@ public:
             }
             options.address = args.address;
         }
+        options.directory = args.directory;
         // While it runs the display speaks at once, not at its end.
         options.say = [](const std::string& text) {
             std::fputs(text.c_str(), stdout);
@@ -642,8 +652,8 @@ public:
             std::fputs(text.c_str(), stderr);
             std::fflush(stderr);
         };
-        std::string error;
-        if (run_live_display(options, error) != EXIT_DONE) {
+        std::string error = "die Anzeige ist in diesem Programm nicht enthalten";
+        if (m_live == nullptr || m_live(options, error) != EXIT_DONE) {
             return failed(std::string(PROGRAM) + " anzeige: " + error);
         }
         return EXIT_DONE;
@@ -656,11 +666,12 @@ public:
 
 private:
     CommandOutput& m_output;
+    LiveDisplay m_live;
 };
 
 }  // namespace
 
-int run_companion(const std::vector<std::string>& arguments, CommandOutput& output) {
+int run_companion(const std::vector<std::string>& arguments, CommandOutput& output, LiveDisplay live) {
     if (arguments.empty()) {
         output.err += OVERVIEW_HELP;
         return EXIT_WRONG_CALL;
@@ -681,7 +692,7 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
         return EXIT_WRONG_CALL;
     }
 
-    Run run(output);
+    Run run(output, live);
     Arguments args;
     const std::vector<std::string> words(arguments.begin() + 1, arguments.end());
     if (const int code = run.parse(*command, words, args); code != EXIT_DONE) return code;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "companion/live_options.h"
+
 namespace mv {
 
 // Exit codes.
@@ -18,7 +20,9 @@ struct CommandOutput {
     std::string err;
 };
 
-// Runs the command line (arguments without the program name) and returns its exit code.
-int run_companion(const std::vector<std::string>& arguments, CommandOutput& output);
+// Runs the command line (arguments without the program name) and returns its exit code. live
+// runs the live display (anzeige); without it that command says it is not there.
+int run_companion(const std::vector<std::string>& arguments, CommandOutput& output,
+                  LiveDisplay live = nullptr);
 
 }  // namespace mv

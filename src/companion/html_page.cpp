@@ -7,6 +7,8 @@ namespace mv {
 
 namespace {
 
+// Printed from a browser, every page of these lists is an A4 sheet (a browser's default is
+// often Letter) with margins inside what common printers can print; a category begins a sheet.
 constexpr const char* STYLE = R"(
 :root { color-scheme: light; }
 body { font-family: system-ui, -apple-system, "Segoe UI", Roboto, "DejaVu Sans", Arial, sans-serif;
@@ -36,7 +38,7 @@ td.strong { font-weight: 700; }
   .short, .sub { display: inline; }
   .sub { display: block; }
 }
-@page { margin: 12mm 10mm; }
+@page { size: A4; margin: 12mm 10mm; }
 @media print {
   header, nav { display: none; }
   .print-head { display: block; margin: 0 0 .5rem; color: #444; }

@@ -124,8 +124,23 @@ bool says_any(const std::string& output, std::initializer_list<std::string_view>
     return false;
 }
 
+// What lpstat -r says of the print service. CUPS's answers in English and German.
+enum class PrintService { running, stopped, unknown };
+
+PrintService print_service() {
+    std::string output;
+    if (run_command_quietly({"lpstat", "-r"}, output) < 0) return PrintService::unknown;
+    if (says_any(output, {"scheduler is not running", "zeitplandienst läuft nicht"})) {
+        return PrintService::stopped;
+    }
+    if (says_any(output, {"scheduler is running", "zeitplandienst läuft"})) return PrintService::running;
+    return PrintService::unknown;
+}
+
 // A hint after the print command's words for the two failures an evening meets most: the
-// print service down, no default printer. CUPS's messages in English and German.
+// print service down, no default printer. CUPS's messages in English and German. lp says "no
+// default destination" also when the service is stopped and a default printer is set, so
+// lpstat -r decides between the two.
 void show_hint(const std::string& output) {
     if (says_any(output,
                  {"scheduler not responding", "scheduler is not running", "connection refused",
@@ -133,11 +148,26 @@ void show_hint(const std::string& output) {
         write_text(
             "Hinweis: Der Druckdienst (CUPS) antwortet nicht. Ob er läuft, zeigt lpstat -r;\n"
             "         starten lässt er sich mit: sudo systemctl start cups\n"_cp);
-    } else if (says_any(output, {"no default destination", "kein voreingestelltes ziel"})) {
-        write_text(
-            "Hinweis: Es ist kein Standarddrucker eingestellt; lpstat -d zeigt ihn und\n"
-            "         lpstat -p alle Drucker, festlegen lässt er sich mit lpoptions -d NAME.\n"
-            "         Läuft der Druckdienst nicht (lpstat -r), meldet lp dasselbe.\n"_cp);
+        return;
+    }
+    if (!says_any(output, {"no default destination", "kein voreingestelltes ziel"})) return;
+    switch (print_service()) {
+        case PrintService::stopped:
+            write_text(
+                "Hinweis: Der Druckdienst (CUPS) läuft nicht, sagt lpstat -r; starten lässt er\n"
+                "         sich mit: sudo systemctl start cups\n"_cp);
+            break;
+        case PrintService::running:
+            write_text(
+                "Hinweis: Es ist kein Standarddrucker eingestellt; lpstat -d zeigt ihn und\n"
+                "         lpstat -p alle Drucker, festlegen lässt er sich mit lpoptions -d NAME.\n"_cp);
+            break;
+        case PrintService::unknown:
+            write_text(
+                "Hinweis: lp findet keinen Standarddrucker. Entweder ist keiner eingestellt\n"
+                "         (lpstat -d; festlegen mit lpoptions -d NAME), oder der Druckdienst\n"
+                "         läuft nicht (lpstat -r; starten mit sudo systemctl start cups).\n"_cp);
+            break;
     }
 }
 

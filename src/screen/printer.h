@@ -25,7 +25,8 @@ bool print_command(const char* name, std::vector<std::string>& argv);
 // "Der Druckvorgang beginnt : <command>" shown at once, the spool file handed to the print
 // command piece by piece in UTF-8 with every control code but the line ends and the form feed
 // as its glyph, a German line when the command cannot be started, fails (with its own message
-// and a hint for a print service that is down or a missing default printer) or the file
+// and a hint for a print service that is down or a missing default printer, told apart by
+// lpstat -r where lp's words fit both) or the file
 // cannot be read, then "Fertig mit Drucken" and a key. The spool file stays as it is. 0 when
 // the command took the list, -1 otherwise.
 int print_spool_file(const char* name);

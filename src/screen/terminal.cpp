@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "screen/terminal_answers.h"
 #include "screen/terminfo.h"
 
 namespace mv {
@@ -30,10 +31,12 @@ constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[3 q";
 constexpr char DEFAULT_CURSOR_SHAPE[] = "\x1b[0 q";
 
 // The question for the cursor's shape (DECRQSS for DECSCUSR), followed by one for the device
-// attributes, which every terminal answers: its answer, in order behind the first one, ends the
-// wait at once where the terminal does not know the first question.
+// attributes, which every terminal answers: its answer, in order behind the first one, says
+// that no shape is coming where the terminal does not know the first question.
 constexpr char CURSOR_SHAPE_QUESTION[] = "\x1bP$q q\x1b\\\x1b[c";
-// How long the answers may take at start; one that comes later is swallowed as no key.
+// How long after the start the answers are waited for when the terminal is given back before
+// they have come, so that they reach neither the shell nor a child as typing. The start itself
+// never waits for them.
 constexpr int ANSWER_WAIT_MS = 200;
 
 // How long a terminal that honours the request for 80 x 25 gets to resize at start.
@@ -201,46 +204,6 @@ std::string restore_sequence(const std::string& cursor_shape, int rows, int cols
 
 bool is_set(const char* variable) { return variable != nullptr && variable[0] != '\0'; }
 
-// The shape in an answer to the question for it ("P1$r2 q": a steady block) as the sequence
-// that sets it again; "" for any other answer. DEC's terminals and xterm disagree on whether 0
-// or 1 marks a valid answer; an invalid one has no shape in it.
-std::string cursor_shape_of(std::string_view answer) {
-    if (answer.size() < 7 || answer[0] != 'P' || (answer[1] != '0' && answer[1] != '1') ||
-        answer.substr(2, 2) != "$r" || !answer.ends_with(" q"))
-        return "";
-    const std::string_view shape = answer.substr(4, answer.size() - 6);
-    if (shape.empty() || shape.size() > 2) return "";
-    for (char c : shape) {
-        if (c < '0' || c > '9') return "";
-    }
-    return "\x1b[" + std::string(shape) + " q";
-}
-
-// Looks through what the terminal sent for the answers to the question for the cursor shape:
-// the shape from a control string ESC P ... ESC \ into shape, and the end of the device
-// attributes ESC [ ? ... c, which come last; npos while they have not come.
-std::size_t find_answers(std::string_view bytes, std::string& shape) {
-    constexpr char ESC = '\x1b';
-    std::size_t pos = 0;
-    while ((pos = bytes.find(ESC, pos)) != std::string_view::npos && pos + 2 < bytes.size()) {
-        if (bytes[pos + 1] == 'P') {
-            const std::size_t end = bytes.find("\x1b\\", pos + 2);
-            if (end == std::string_view::npos) return std::string_view::npos;
-            if (shape.empty()) shape = cursor_shape_of(bytes.substr(pos + 1, end - pos - 1));
-            pos = end + 2;
-            continue;
-        }
-        if (bytes[pos + 1] == '[' && bytes[pos + 2] == '?') {
-            std::size_t end = pos + 3;
-            while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
-                ++end;
-            if (end < bytes.size() && bytes[end] == 'c') return end + 1;
-        }
-        ++pos;
-    }
-    return std::string_view::npos;
-}
-
 // The own shape of a terminal that neither answers nor has Se in its description, where the
 // default shape is known to differ from it: urxvt's cursor is a steady block unless its
 // cursorBlink resource is set, and urxvt takes the default shape as a blinking one. GNU screen
@@ -320,14 +283,15 @@ int TerminalBackend::open_on(int in_fd, int out_fd) {
     }
     // The shape the cursor had before the program gives it its own: what the terminal says
     // when asked (VTE answers with its default, which gives back the shape of its profile;
-    // xterm's and kitty's answers follow their settings), or else the reset its description
-    // names (tmux does not answer; Se brings back its cursor-style option's shape).
-    m_cursor_shape = ask_cursor_shape();
-    if (m_cursor_shape.empty()) m_cursor_shape = terminfo_cursor_reset();
+    // xterm's and kitty's answers follow their settings), whenever its answer comes; until then,
+    // or where none comes, the reset its description names (tmux does not answer; Se brings
+    // back its cursor-style option's shape).
+    m_cursor_shape = terminfo_cursor_reset();
     if (m_cursor_shape.empty()) m_cursor_shape = known_cursor_shape(std::getenv("TERM"), std::getenv("STY"));
     if (m_cursor_shape.empty()) m_cursor_shape = DEFAULT_CURSOR_SHAPE;
     prepare_restore();
-    write_all(ENTER_SEQUENCE);
+    // The question goes before the program's own shape, which the terminal would report else.
+    write_all(ask_cursor_shape() + ENTER_SEQUENCE);
     ask_for_full_size();
     prepare_restore();
     return 0;
@@ -387,25 +351,24 @@ void TerminalBackend::ask_for_full_size() {
 }
 
 std::string TerminalBackend::ask_cursor_shape() {
+    m_answer_deadline_ms = now_ms() + ANSWER_WAIT_MS;
+    m_answers = TerminalAnswers();
     // The Linux console knows neither question nor a shape to give back.
     const char* term = std::getenv("TERM");
     if (term != nullptr && std::string_view(term).starts_with("linux")) return "";
-    write_all(CURSOR_SHAPE_QUESTION);
-    // Whatever comes before the last answer is answers or keys typed ahead of the first screen,
-    // which the first menu discards anyway: it goes. Answers that come too late for this wait
-    // stay in the input, where the keyboard swallows them as no keys.
-    std::string arrived;
-    std::string shape;
-    std::size_t answered = 0;  // the bytes up to the end of the last answer
-    const std::int64_t deadline = now_ms() + ANSWER_WAIT_MS;
-    for (;;) {
-        shape.clear();
-        const std::size_t end = find_answers(arrived, shape);
-        if (end != std::string_view::npos) {
-            answered = end;
-            break;
-        }
-        const std::int64_t left = deadline - now_ms();
+    m_answers.expect();
+    return CURSOR_SHAPE_QUESTION;
+}
+
+void TerminalBackend::note_answers() {
+    if (m_answers.shape().empty() || m_answers.shape() == m_cursor_shape) return;
+    m_cursor_shape = m_answers.shape();
+    prepare_restore();
+}
+
+void TerminalBackend::await_answers() {
+    while (m_answers.waiting()) {
+        const std::int64_t left = m_answer_deadline_ms - now_ms();
         if (left <= 0) break;
         pollfd in{m_in_fd, POLLIN, 0};
         const int ready = ::poll(&in, 1, static_cast<int>(left));
@@ -414,12 +377,10 @@ std::string TerminalBackend::ask_cursor_shape() {
         char bytes[256];
         const ssize_t n = ::read(m_in_fd, bytes, sizeof bytes);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        // A terminal gone shows at the first wait for a key.
         if (n <= 0) break;
-        if (arrived.size() < WindowView::MOST_HELD_INPUT) arrived.append(bytes, static_cast<std::size_t>(n));
+        m_answers.discard(bytes, static_cast<std::size_t>(n), now_ms());
     }
-    m_view.take_input(arrived.data() + answered, arrived.size() - answered);
-    return shape;
+    note_answers();
 }
 
 void TerminalBackend::write_all(const std::string& bytes) {
@@ -475,7 +436,9 @@ void TerminalBackend::take_input() {
     char bytes[256];
     const ssize_t n = ::read(m_in_fd, bytes, sizeof bytes);
     if (n > 0) {
-        m_view.take_input(bytes, static_cast<std::size_t>(n));
+        const std::size_t kept = m_answers.take(bytes, static_cast<std::size_t>(n), now_ms());
+        note_answers();
+        m_view.take_input(bytes, kept);
         return;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) terminal_lost();
@@ -490,11 +453,15 @@ std::int64_t TerminalBackend::now_ms() {
 void TerminalBackend::discard_input() {
     m_view.clear_input();
     if (!m_open) return;
-    ::tcflush(m_in_fd, TCIFLUSH);
+    // While the answers are awaited, what is thrown away is looked at first: it may hold them.
+    if (!m_answers.waiting()) ::tcflush(m_in_fd, TCIFLUSH);
     // Raw mode reads return at once; this takes what arrived between the flush and now.
-    unsigned char bytes[256];
-    while (::read(m_in_fd, bytes, sizeof bytes) > 0) {
-    }
+    char bytes[256];
+    ssize_t n = 0;
+    while ((n = ::read(m_in_fd, bytes, sizeof bytes)) > 0)
+        m_answers.discard(bytes, static_cast<std::size_t>(n), now_ms());
+    m_answers.discard(nullptr, 0, now_ms());
+    note_answers();
 }
 
 void TerminalBackend::note_scroll(int top, int bottom, int lines) {
@@ -504,6 +471,7 @@ void TerminalBackend::note_scroll(int top, int bottom, int lines) {
 
 void TerminalBackend::suspend() {
     if (!m_open || m_suspended) return;
+    await_answers();
     write_all(restore_sequence(m_cursor_shape, 0, 0));
     restore.armed = 0;
     ::tcsetattr(m_in_fd, TCSADRAIN, &restore.saved);
@@ -524,7 +492,10 @@ void TerminalBackend::resume() {
 
 void TerminalBackend::shutdown() {
     if (!m_open) return;
-    if (!m_suspended) restore_terminal(TCSADRAIN);
+    if (!m_suspended) {
+        await_answers();
+        restore_terminal(TCSADRAIN);
+    }
     restore.armed = 0;
     remove_handlers();
     if (m_own_fd >= 0) ::close(m_own_fd);

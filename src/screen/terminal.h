@@ -6,7 +6,8 @@
 // shows a notice to enlarge it instead of the screen until it is large enough.
 //
 // The cursor's shape at the end is the one the terminal had at start: as it reports it when
-// asked at start (the answers never reach the keyboard as keys), or else as its terminfo
+// asked at start, whatever time its answer takes (the start never waits for it, and the answers
+// never reach the keyboard as keys); until it has come, or where none comes, as its terminfo
 // entry's Se sets it, or the default shape where neither is known.
 //
 // The terminal is given back as it was found on every way out: shutdown(), the end of the
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "screen/screen.h"
+#include "screen/terminal_answers.h"
 #include "screen/window_view.h"
 
 namespace mv {
@@ -75,9 +77,14 @@ private:
     void read_size();
     void prepare_restore();
     void ask_for_full_size();
-    // The terminal's answer to the question for its cursor shape, as the sequence that sets it;
-    // "" when it gives none in time.
+    // The question for the terminal's cursor shape, to be sent ("" for a terminal not asked);
+    // its answers are taken from the input whenever they come.
     std::string ask_cursor_shape();
+    // A shape that the answers brought goes into what gives the terminal back.
+    void note_answers();
+    // Before the terminal is given back: answers still on their way shortly after the start are
+    // waited for, so that they reach no shell as typing.
+    void await_answers();
     void write_all(const std::string& bytes);
     [[noreturn]] void terminal_lost();
     // Runs the rescue, gives the terminal back and ends as the signal would (0: Ctrl-C).
@@ -85,6 +92,8 @@ private:
     void take_input();
 
     WindowView m_view;
+    TerminalAnswers m_answers;
+    std::int64_t m_answer_deadline_ms = 0;
     const Screen* m_last_screen = nullptr;  // repainted when the window changes during a wait
     std::string m_cursor_shape;             // the terminal's own, sent when it is given back
     RescueHandler m_rescue = nullptr;

@@ -55,6 +55,17 @@ public:
         return m_bytes[static_cast<std::size_t>(offset - m_start)];
     }
 
+    // The size, where a read of the last byte does not come back short: a file cut short since
+    // it was opened ends where its data end.
+    std::int64_t data_end() {
+        while (m_size > 0) {
+            const std::int64_t size = m_size;
+            // Each read that comes back short brings the size down.
+            if (at(size - 1) != NO_BYTE || m_size == size) break;
+        }
+        return m_size;
+    }
+
     // The offset of the last CR, LF or FF in [floor, before), or floor - 1 where there is none;
     // reads back block by block.
     std::int64_t last_line_end(std::int64_t floor, std::int64_t before) {
@@ -259,11 +270,12 @@ void TextViewer::page_down() {
 
 // The last page, found back from the end of the file: nothing between is read.
 void TextViewer::to_end() {
-    if (below() >= m_file.size()) return;
+    const std::int64_t end = m_file.data_end();
+    if (below() >= end) return;
     if (lines_after(below(), SCREEN_ROWS) < SCREEN_ROWS) {
         page_down();
     } else {
-        show_page(lines_back(m_file.size(), SCREEN_ROWS));
+        show_page(lines_back(end, SCREEN_ROWS));
     }
 }
 

@@ -93,6 +93,38 @@ TEST(Certificates, PageInTheProgramsDesign) {
     }
 }
 
+// One ring, win or point is singular; none and more are plural.
+TEST(Certificates, CountsInTheirSingularOnlyForOne) {
+    struct Case {
+        int count;
+        const char* rings;
+        const char* wins;
+        const char* points;
+    };
+    const Case cases[] = {
+        {0, "0 Ringe", "0 Siege", "mit 0 Punkten"},
+        {1, "1 Ring", "1 Sieg", "mit 1 Punkt"},
+        {2, "2 Ringe", "2 Siege", "mit 2 Punkten"},
+    };
+    start_new_competition();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        RankedEntry entry;
+        entry.place = 1;
+        entry.name = "Berg";
+        entry.shooting_rings = c.count;
+        entry.fencing_wins = c.count;
+        entry.total = c.count;
+        const std::string page = certificates_html({entry});
+        for (const std::string& part : {"<tr><td>Schießen</td><td>" + std::string(c.rings) + "</td>",
+                                        "<tr><td>Fechten</td><td>" + std::string(c.wins) + "</td>",
+                                        "<p class=\"punkte\">" + std::string(c.points) + "</p>"}) {
+            SCOPED_TRACE(part);
+            EXPECT_NE(page.find(part), std::string::npos);
+        }
+    }
+}
+
 Participant rider(const char* name, char sex, char group, const char* club, int points) {
     return test::rider(name, "Kim", sex, group, club, points, 11);
 }

@@ -21,8 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from data_file_writer import Participant, data_file  # noqa: E402
 
 COMPANION = os.environ.get("MALVETRIN_DATEN", "")
-# As live_server.h bounds them.
-WORKERS, WAITING = 256, 256
+# As http_server.h bounds them.
+PER_ADDRESS = 32  # connections the server holds from one address
 
 
 def competition(baecker_swim=14040, title="Kreismeisterschaft Fünfkampf"):
@@ -180,15 +180,17 @@ class LiveDisplay(unittest.TestCase):
         cases = [
             ("a path up out of the pages", b"GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", (400, 404)),
             ("the same, escaped", b"GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", (404,)),
-            ("a header of 100 KB", b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 100000 + b"\r\n\r\n", (400,)),
+            ("a header of 100 KB", b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 100000 + b"\r\n\r\n", (400, 431)),
             ("many headers, 64 KB", b"GET / HTTP/1.1\r\n" + b"X-Many: " + b"b" * 1000 + b"\r\n" * 1 +
-             b"".join(b"X-%d: %s\r\n" % (i, b"c" * 1000) for i in range(64)) + b"\r\n", (400,)),
+             b"".join(b"X-%d: %s\r\n" % (i, b"c" * 1000) for i in range(64)) + b"\r\n", (400, 431)),
             ("POST", b"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhallo", (405,)),
             ("PUT", b"PUT /x HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", (405,)),
             ("a NUL byte in the path", b"GET /a\x00b HTTP/1.1\r\nHost: x\r\n\r\n", (400, 404)),
             ("an escaped NUL byte", b"GET /kategorie/5%00 HTTP/1.1\r\nHost: x\r\n\r\n", (404,)),
-            ("a body on GET", b"GET /nicht HTTP/1.1\r\nHost: x\r\nContent-Length: 100000000\r\n\r\n", (404, 413)),
-            ("no HTTP at all", b"\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03" + b"\x00" * 50 + b"\r\n\r\n", (400,)),
+            ("a body on GET", b"GET /nicht HTTP/1.1\r\nHost: x\r\nContent-Length: 100000000\r\n\r\n", (400,)),
+            # Closed without a word: nothing in it is HTTP.
+            ("no HTTP at all", b"\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03" + b"\x00" * 50 + b"\r\n\r\n",
+             (400, None)),
         ]
         for what, request, wanted in cases:
             with self.subTest(what):
@@ -197,24 +199,36 @@ class LiveDisplay(unittest.TestCase):
                 self.assertNotIn(b"root:", answer)
                 self.assertEqual(self.get("/")[0], 200)
 
-    def test_connections_beyond_the_bound_are_refused_and_the_server_goes_on(self):
+    def test_one_address_gets_its_share_of_connections_and_the_others_are_served(self):
         self.start()
-        idle = []
+        held = []
         try:
-            # Each holds a worker with a request head that never ends (for the head's 10 s).
-            for _ in range(WORKERS + WAITING + 30):
-                s = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+            # Each holds a connection with a request head that never ends.
+            for _ in range(PER_ADDRESS + 20):
+                s = socket.socket()
+                s.settimeout(5)
+                s.bind(("127.0.0.1", 0))
+                s.connect(("127.0.0.1", self.port))
                 s.sendall(b"GET / HTTP/1.1\r\n")
-                idle.append(s)
-            refused = 0
-            for s in idle[-30:]:
+                held.append(s)
+            closed = 0
+            for s in held[PER_ADDRESS:]:
                 try:
-                    refused += s.recv(200).startswith(b"HTTP/1.1 503 ")
+                    closed += s.recv(200) == b""
+                except ConnectionResetError:
+                    closed += 1
                 except socket.timeout:
                     pass
-            self.assertGreater(refused, 0)
+            self.assertEqual(closed, 20)
+            # Another address meanwhile: served at once.
+            visitor = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5, source_address=("127.0.0.2", 0))
+            started = time.monotonic()
+            visitor.request("GET", "/")
+            self.assertEqual(visitor.getresponse().status, 200)
+            self.assertLess(time.monotonic() - started, 1.0)
+            visitor.close()
         finally:
-            for s in idle:
+            for s in held:
                 s.close()
         status = None
         end = time.monotonic() + 10

@@ -1,8 +1,12 @@
 """The Debian package as a club laptop gets it: scripts/build-package.sh builds
 malvetrin_<version>_amd64.deb from this checkout, lintian reports neither error nor warning,
 apt-get installs it, the installed program started in another directory shows the main menu with
-the package's version and E ends it, malvetrin-daten answers --help, man finds both pages, and
-after dpkg --purge none of the package's files is left.
+the package's version and E ends it, malvetrin-daten answers --help with the licence in its last
+line, man finds both pages, and after dpkg --purge none of the package's files is left.
+
+And the tree as Debian's own tools take it: `dpkg-buildpackage -us -uc` in a copy of the tracked
+files alone (what a clone holds) builds the source package (.dsc and its tarball) and the binary
+package, lintian finds neither error nor warning in them, and the .dsc unpacks again.
 
 Usage: test_package.py PATH_TO_MALVETRIN (the checkout is $MALVETRIN_SOURCE_DIR)
 Exits with 77 (skipped), saying why, when not run as root, when a Debian tool is missing, or when
@@ -30,6 +34,8 @@ TOOLS = {
     "apt-get": "apt",
     "tmux": "tmux",
     "git": "git",
+    "dpkg-source": "dpkg-dev",
+    "cmake": "cmake",
 }
 INSTALLED_FILES = [
     "/usr/bin/malvetrin",
@@ -88,7 +94,8 @@ class Package(unittest.TestCase):
 
         fields = run("dpkg-deb", "-f", deb, "Depends", "Recommends").stdout
         self.assertRegex(fields, r"Depends: .*libc6 \(>=.*libstdc\+\+6 \(>=")
-        self.assertIn("Recommends: cups-client", fields)
+        # lp for printing, a terminal for the desktop entry's launcher.
+        self.assertRegex(fields, r"(?m)^Recommends: cups-client, x-terminal-emulator \| xterm$")
 
         lint = run("lintian", "--no-tag-display-limit", deb, timeout=300)
         findings = [line for line in lint.stdout.splitlines() if line.startswith(("E:", "W:"))]
@@ -124,6 +131,9 @@ class Package(unittest.TestCase):
         helped = run("/usr/bin/malvetrin-daten", "--help")
         self.assertEqual(helped.returncode, 0, helped.stdout)
         self.assertIn("malvetrin-daten import", helped.stdout)
+        self.assertIn("(GPL-3+)", helped.stdout.splitlines()[-1])
+        with open("/usr/share/doc/malvetrin/copyright", encoding="utf-8") as f:
+            self.assertRegex(f.read(), r"(?m)^Files: \*\nCopyright: .+\nLicense: GPL-3\+$")
         for page in ("malvetrin", "malvetrin-daten"):
             found = run("man", "-w", page)
             self.assertEqual((found.returncode, found.stdout.strip()), (0, "/usr/share/man/man1/%s.1.gz" % page))
@@ -137,6 +147,35 @@ class Package(unittest.TestCase):
         left = [path for path in owned
                 if path and os.path.lexists(path) and not (os.path.isdir(path) and "malvetrin" not in path)]
         self.assertEqual(left, [])
+
+    def test_dpkg_buildpackage_builds_source_and_binary_from_the_tracked_files(self):
+        version = run("cmake", "-P", os.path.join(SOURCE, "cmake", "version.cmake")).stdout.strip()
+        tree = os.path.join(self.out, "malvetrin-" + version)
+        os.mkdir(tree)
+        # The tracked files with what is not committed yet (git stash create touches nothing).
+        snapshot = run("git", "-C", SOURCE, "stash", "create").stdout.strip() or "HEAD"
+        archive = subprocess.run(["git", "-C", SOURCE, "archive", "--format=tar", snapshot], stdout=subprocess.PIPE,
+                                 check=True, timeout=120).stdout
+        subprocess.run(["tar", "-x", "-C", tree], input=archive, check=True, timeout=120)
+        env_options = "nocheck parallel=%d" % min(os.cpu_count() or 2, 4)
+        built = subprocess.run(["dpkg-buildpackage", "-us", "-uc"], cwd=tree, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, universal_newlines=True, timeout=900,
+                               env=dict(os.environ, DEB_BUILD_OPTIONS=env_options, LC_ALL="C.UTF-8"))
+        self.assertEqual(built.returncode, 0, built.stdout[-4000:])
+        made = sorted(name for name in os.listdir(self.out) if name != os.path.basename(tree))
+        for name in ("malvetrin_%s.dsc" % version, "malvetrin_%s.tar.xz" % version,
+                     "malvetrin_%s_amd64.deb" % version, "malvetrin_%s_amd64.changes" % version):
+            self.assertIn(name, made)
+
+        lint = run("lintian", "--no-tag-display-limit", os.path.join(self.out, "malvetrin_%s_amd64.changes" % version),
+                   timeout=300)
+        findings = [line for line in lint.stdout.splitlines() if line.startswith(("E:", "W:"))]
+        self.assertEqual(findings, [], lint.stdout)
+
+        unpacked = run("dpkg-source", "-x", "malvetrin_%s.dsc" % version, "unpacked", cwd=self.out)
+        self.assertEqual(unpacked.returncode, 0, unpacked.stdout)
+        for path in ("debian/changelog", "COPYING", "CMakeLists.txt"):
+            self.assertTrue(os.path.isfile(os.path.join(self.out, "unpacked", path)), path)
 
 
 if __name__ == "__main__":

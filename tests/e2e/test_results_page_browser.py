@@ -1,6 +1,6 @@
 """The results page in a real browser: malvetrin-daten writes the page of a scored competition,
-headless Chromium prints it to PDF, and the text it laid out shows the umlauts, places and
-totals worked out by hand below, one category on each printed page.
+headless Chromium prints it to PDF on A4 sheets, and the text it laid out shows the umlauts,
+places and totals worked out by hand below, one category on each printed page.
 
 The competition: its participants come in through the import (so the data file has the
 program's own built-in rating basis); their results are then put into the records at the
@@ -11,6 +11,7 @@ Exits with 77 (skipped) when Chromium or pdftotext is not installed.
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -117,6 +118,9 @@ class ResultsPageInBrowser(unittest.TestCase):
         info = run([PDFINFO, pdf], self.workdir)
         pages = int([line.split()[-1] for line in info.splitlines() if line.startswith("Pages:")][0])
         self.assertEqual(pages, len(EXPECTED_PAGES), info)
+        # A4 whatever the browser's default (Letter is 612 x 792 points).
+        size = re.search(r"(?m)^Page size: +([\d.]+) x ([\d.]+) pts", info)
+        self.assertEqual((round(float(size.group(1))), round(float(size.group(2)))), (595, 842), info)
 
         labels = [label for label, _ in EXPECTED_PAGES]
         for number, (label, rows) in enumerate(EXPECTED_PAGES, start=1):

@@ -53,6 +53,15 @@ protected:
                               << body << "\n";
         ::chmod(script.c_str(), 0755);
     }
+    // A stand-in lpstat that answers -r with the given line; nullptr: none on PATH before the
+    // system's own.
+    void install_lpstat(const char* answer) {
+        const std::string script = m_bin + "/lpstat";
+        std::filesystem::remove(script);
+        if (answer == nullptr) return;
+        std::ofstream(script) << "#!/bin/sh\n[ \"$1\" = -r ] && echo '" << answer << "'\n";
+        ::chmod(script.c_str(), 0755);
+    }
     std::string received(const char* what) {
         const auto bytes = read_file_bytes((dir.path() / what).string());
         return {bytes.begin(), bytes.end()};
@@ -166,31 +175,45 @@ TEST_F(PrinterTest, NameWithShellCharactersIsOneArgument) {
     EXPECT_FALSE(std::filesystem::exists("y"));
 }
 
+// lp says "No default destination" both without a default printer and with the print service
+// stopped; lpstat -r tells the two apart, and where it cannot, the hint names both.
 TEST_F(PrinterTest, FailuresAreReportedBeforeFertigMitDrucken) {
     struct Case {
         const char* label;
         const char* lp_body;  // nullptr: no print command at all
+        const char* lpstat;   // what lpstat -r answers; nullptr: not asked
         const char* shown;
         const char* hint;  // the start of the hint's first row, nullptr for none
     };
+    const char* const no_default = "echo 'lp: Error - No default destination.' >&2; exit 1";
+    const char* const no_default_german = "echo 'lp: Fehler - Kein voreingestelltes Ziel.' >&2; exit 1";
+    const char* const default_hint = "Hinweis: Es ist kein Standarddrucker eingestellt; lpstat -d";
+    const char* const stopped_hint = "Hinweis: Der Druckdienst (CUPS) läuft nicht, sagt lpstat -r";
     const Case cases[] = {
         {"printer unknown", "echo 'lp: Fehler - Der Drucker oder die Klasse existiert nicht.' >&2; exit 1",
-         "Der Druckbefehl lp meldet einen Fehler (Status 1):", nullptr},
-        {"no default printer", "echo 'lp: Error - No default destination.' >&2; exit 1",
+         nullptr, "Der Druckbefehl lp meldet einen Fehler (Status 1):", nullptr},
+        {"no default printer", no_default, "scheduler is running", "lp: Error - No default destination.",
+         default_hint},
+        {"no default printer, German", no_default_german, "Zeitplandienst läuft",
+         "lp: Fehler - Kein voreingestelltes Ziel.", default_hint},
+        {"service stopped, a default set", no_default, "scheduler is not running",
+         "lp: Error - No default destination.", stopped_hint},
+        {"service stopped, German", no_default_german, "Zeitplandienst läuft nicht",
+         "lp: Fehler - Kein voreingestelltes Ziel.", stopped_hint},
+        {"lpstat answers otherwise", no_default, "lpstat: Keine Berechtigung",
          "lp: Error - No default destination.",
-         "Hinweis: Es ist kein Standarddrucker eingestellt; lpstat -d"},
-        {"no default printer, German", "echo 'lp: Fehler - Kein voreingestelltes Ziel.' >&2; exit 1",
-         "lp: Fehler - Kein voreingestelltes Ziel.", "Hinweis: Es ist kein Standarddrucker eingestellt;"},
-        {"service down", "echo 'lp: Error - scheduler not responding.' >&2; exit 1",
+         "Hinweis: lp findet keinen Standarddrucker. Entweder ist keiner eingestellt"},
+        {"service down", "echo 'lp: Error - scheduler not responding.' >&2; exit 1", nullptr,
          "lp: Error - scheduler not responding.", "Hinweis: Der Druckdienst (CUPS) antwortet nicht."},
-        {"service down, German", "echo 'lp: Fehler - Zeitplandienst antwortet nicht.' >&2; exit 1",
+        {"service down, German", "echo 'lp: Fehler - Zeitplandienst antwortet nicht.' >&2; exit 1", nullptr,
          "lp: Fehler - Zeitplandienst antwortet nicht.", "Hinweis: Der Druckdienst (CUPS) antwortet nicht."},
-        {"lp missing", nullptr, "Der Druckbefehl lp ist nicht installiert oder kann nicht gestartet werden.",
-         nullptr},
+        {"lp missing", nullptr, nullptr,
+         "Der Druckbefehl lp ist nicht installiert oder kann nicht gestartet werden.", nullptr},
     };
     write_file_bytes("drucker", {'a', '\r', '\n'});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        install_lpstat(c.lpstat);
         if (c.lp_body != nullptr) {
             install_lp(c.lp_body);
         } else {
@@ -203,7 +226,7 @@ TEST_F(PrinterTest, FailuresAreReportedBeforeFertigMitDrucken) {
         const int hint = test::row_of(session, "Hinweis");
         if (c.hint != nullptr) {
             // The hint follows lp's own words.
-            EXPECT_EQ(hint, test::row_of(session, c.hint));
+            EXPECT_EQ(hint, test::row_of(session, cp437_of_utf8(c.hint, '?')));
             EXPECT_GT(hint, shown);
         } else {
             EXPECT_EQ(hint, -1);

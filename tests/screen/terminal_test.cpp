@@ -7,8 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -17,38 +19,14 @@
 #include "screen/key_decoder.h"
 #include "screen/screen.h"
 #include "screen/terminfo_entry.h"
+#include "support/scoped_variable.h"
 #include "support/screen_text.h"
 
 namespace mv {
 namespace {
 
 using test::put_text;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had) m_old = old;
-        set(value);
-    }
-    ~ScopedVariable() { set(m_had ? m_old.c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-    void set(const char* value) {
-        if (value != nullptr) {
-            ::setenv(m_name, value, 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
+using test::ScopedVariable;
 
 TEST(TerminalErasesInColour, TellsFromTheEnvironmentWhereErasingIsSafe) {
     const char* const TMUX = "/tmp/tmux-1000/default,4711,0";
@@ -97,7 +75,7 @@ protected:
         ASSERT_GE(slave, 0);
         set_size(25, 80);
         ASSERT_EQ(::tcgetattr(slave, &original), 0);
-        // A terminal whose description gives its own cursor shape back: nothing is asked at start.
+        // A terminal whose description gives its own cursor shape back, and one whose does not.
         char directory[] = "/tmp/mv-terminfo-XXXXXX";
         ASSERT_NE(::mkdtemp(directory), nullptr);
         terminfo_directory = directory;
@@ -106,6 +84,7 @@ protected:
         terminfo_variable.set(directory);
     }
     void TearDown() override {
+        if (answering.joinable()) answering.join();
         terminal.shutdown();
         ::close(slave);
         ::close(master);
@@ -125,11 +104,17 @@ protected:
         // The pty is not the test's controlling terminal, so the kernel does not signal.
         std::raise(SIGWINCH);
     }
-    // Opens the backend on the pty, which answers the question for the cursor shape as tmux
-    // does: with its device attributes only. What came before the question is kept for sent().
-    int open_terminal() { return open_answering("\x1b[?1;2c"); }
-    int open_answering(const std::string& answer) {
-        std::thread answering([&] {
+    // Opens the backend on the pty, which never answers. What came before the question is kept
+    // for sent().
+    int open_terminal() {
+        const int result = open_answering("");
+        answered();
+        return result;
+    }
+    // Opens the backend on the pty, whose other side reads up to the question and writes the
+    // answer delay_ms later; answered() waits for that. sent() only after answered().
+    int open_answering(const std::string& answer, int delay_ms = 0) {
+        answering = std::thread([this, answer, delay_ms] {
             char buffer[256];
             pollfd in{master, POLLIN, 0};
             while (asked.find(QUESTION) == std::string::npos && ::poll(&in, 1, 2000) > 0) {
@@ -137,15 +122,28 @@ protected:
                 if (n <= 0) break;
                 asked.append(buffer, static_cast<std::size_t>(n));
             }
-            if (!answer.empty()) {
-                [[maybe_unused]] ssize_t ignored = ::write(master, answer.data(), answer.size());
-            }
+            if (answer.empty()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+            [[maybe_unused]] ssize_t ignored = ::write(master, answer.data(), answer.size());
         });
-        const int result = terminal.open_on(slave, slave);
+        return terminal.open_on(slave, slave);
+    }
+    void answered() {
+        if (!answering.joinable()) return;
         answering.join();
         const std::size_t question = asked.find(QUESTION);
         if (question != std::string::npos) unread = asked.substr(question + std::string(QUESTION).size());
-        return result;
+    }
+    // The keys in what the backend delivers until nothing more comes for 100 ms.
+    std::string keys_read() {
+        KeyDecoder decoder;
+        std::string keys;
+        for (int byte = terminal.read_byte(1000); byte >= 0; byte = terminal.read_byte(100)) {
+            decoder.feed(static_cast<std::uint8_t>(byte), terminal.now_ms());
+            while (decoder.key_ready(terminal.now_ms())) keys += static_cast<char>(decoder.take_key());
+        }
+        while (decoder.key_ready(terminal.now_ms() + 1000)) keys += static_cast<char>(decoder.take_key());
+        return keys;
     }
     // Everything the backend wrote so far.
     std::string sent() {
@@ -167,6 +165,7 @@ protected:
     }
 
     static constexpr const char* QUESTION = "\x1bP$q q\x1b\\\x1b[c";
+    std::thread answering;
     std::string asked;   // what the backend sent up to its question, the question included
     std::string unread;  // what it sent after the question and the answering side read
     ScopedVariable term_variable{"TERM", "mv-test"};
@@ -206,48 +205,78 @@ TEST_F(TerminalOnPty, OpenEntersRawModeOnTheAlternateScreenAndShutdownGivesItBac
               std::string::npos);
 }
 
-// The terminal is asked for its shape before the program sets its own; where it gives none,
-// its description's reset counts, and without that the default shape. The answers never come
-// out as keys.
+// The terminal is asked for its shape before the program sets its own, and the start goes on at
+// once: the answer counts whenever it comes, among the keys or long after the first frame;
+// where it gives none, its description's reset counts, and without that the default shape.
+// The answers never come out as keys.
 TEST_F(TerminalOnPty, GivesTheCursorBackTheShapeTheTerminalHadAtStart) {
     struct Case {
         const char* name;
         const char* term;
-        std::string answer;  // written once the question arrives
+        std::string answer;  // written delay_ms after the question arrives
+        int delay_ms;
         const char* shape;
     };
     const Case cases[] = {
-        {"steady underline", "mv-test", "\x1bP1$r4 q\x1b\\\x1b[?62;22c", "\x1b[4 q"},
-        {"the terminal's default", "mv-test", "\x1bP1$r0 q\x1b\\\x1b[?65;1;9c", "\x1b[0 q"},
-        {"DEC's way of marking it valid", "mv-bare", "\x1bP0$r6 q\x1b\\\x1b[?64c", "\x1b[6 q"},
-        {"the question unknown", "mv-test", "\x1bP0$r\x1b\\\x1b[?1;2c", "\x1b[2 q"},
-        {"only the device attributes", "mv-bare", "\x1b[?1;2c", "\x1b[0 q"},
-        {"no answer at all", "mv-test", "", "\x1b[2 q"},
-        {"no answer and no reset", "mv-bare", "", "\x1b[0 q"},
-        {"urxvt, known to blink on the default", "rxvt-unicode-256color", "\x1b[?1;2c", "\x1b[2 q"},
-        {"GNU screen", "screen", "\x1b[?1;2c", "\x1b[2 q"},
+        {"steady underline", "mv-test", "\x1bP1$r4 q\x1b\\\x1b[?62;22c", 0, "\x1b[4 q"},
+        {"an answer long after the first frame", "mv-test", "\x1bP1$r4 q\x1b\\\x1b[?62;22c", 400, "\x1b[4 q"},
+        {"the terminal's default", "mv-test", "\x1bP1$r0 q\x1b\\\x1b[?65;1;9c", 0, "\x1b[0 q"},
+        {"DEC's way of marking it valid", "mv-bare", "\x1bP0$r6 q\x1b\\\x1b[?64c", 0, "\x1b[6 q"},
+        {"the question unknown", "mv-test", "\x1bP0$r\x1b\\\x1b[?1;2c", 0, "\x1b[2 q"},
+        {"only the device attributes", "mv-bare", "\x1b[?1;2c", 0, "\x1b[0 q"},
+        {"no answer at all", "mv-test", "", 0, "\x1b[2 q"},
+        {"no answer and no reset", "mv-bare", "", 0, "\x1b[0 q"},
+        {"urxvt, known to blink on the default", "rxvt-unicode-256color", "\x1b[?1;2c", 0, "\x1b[2 q"},
+        {"GNU screen", "screen", "\x1b[?1;2c", 0, "\x1b[2 q"},
     };
+    put_text(screen, 1, 2, "Malvetrin", 0x07);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         term_variable.set(c.term);
         sty_variable.set(std::string_view(c.term) == "screen" ? "4712.pts-0.rechner" : nullptr);
         asked.clear();
         const std::int64_t start = terminal.now_ms();
-        ASSERT_EQ(open_answering(c.answer), 0);
-        EXPECT_LT(terminal.now_ms() - start, 2000);
+        ASSERT_EQ(open_answering(c.answer, c.delay_ms), 0);
+        // The first frame goes out without waiting for an answer.
+        terminal.flush(screen);
+        EXPECT_LT(terminal.now_ms() - start, 100);
+        ASSERT_EQ(::write(master, "k", 1), 1);
+        answered();
         // The question comes before the program's own shape.
         EXPECT_EQ(asked.rfind(QUESTION, 0), 0u);
         EXPECT_EQ(sent().rfind("\x1b[?1049h\x1b[?7l\x1b[?25h\x1b[3 q", 0), 0u);
-        ASSERT_EQ(::write(master, "k", 1), 1);
-        KeyDecoder keys;
-        for (int byte = terminal.read_byte(1000); byte >= 0; byte = terminal.read_byte(100)) {
-            keys.feed(static_cast<std::uint8_t>(byte), terminal.now_ms());
-        }
-        ASSERT_TRUE(keys.key_ready(terminal.now_ms()));
-        EXPECT_EQ(keys.take_key(), 'k');
-        EXPECT_FALSE(keys.key_ready(terminal.now_ms() + 1000));
+        EXPECT_EQ(keys_read(), "k");
         terminal.shutdown();
         EXPECT_NE(sent().find(std::string("\x1b[?25h") + c.shape + "\x1b[H"), std::string::npos);
+    }
+}
+
+// Keys typed ahead are thrown away before a menu reads its key: an answer among them counts, and
+// when the throw cuts an answer in two its rest never comes out as keys.
+TEST_F(TerminalOnPty, AnswersThrownAwayWithKeysTypedAheadCountAndNeverLeak) {
+    struct Case {
+        const char* name;
+        const char* before;  // arrived before the discard
+        const char* after;   // arrived behind it
+    };
+    const Case cases[] = {
+        {"whole among keys", "ab\x1bP1$r4 q\x1b\\\x1b[?62;22cc", "k"},
+        {"cut behind its Esc", "\x1b", "P1$r4 q\x1b\\\x1b[?62;22ck"},
+        {"cut inside the shape", "\x1bP1$r4", " q\x1b\\\x1b[?62;22ck"},
+        {"cut inside the device attributes", "\x1bP1$r4 q\x1b\\\x1b[?6", "2;22ck"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(open_terminal(), 0);
+        ASSERT_EQ(::write(master, c.before, std::strlen(c.before)),
+                  static_cast<ssize_t>(std::strlen(c.before)));
+        ::usleep(20000);
+        terminal.discard_input();
+        ASSERT_EQ(::write(master, c.after, std::strlen(c.after)), static_cast<ssize_t>(std::strlen(c.after)));
+        EXPECT_EQ(keys_read(), "k");
+        sent();
+        terminal.shutdown();
+        EXPECT_NE(sent().find("\x1b[?25h\x1b[4 q\x1b[H"), std::string::npos);
     }
 }
 

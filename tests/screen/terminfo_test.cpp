@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,12 +12,15 @@
 #include <gtest/gtest.h>
 
 #include "screen/terminfo_entry.h"
+#include "support/scoped_variable.h"
+#include "support/temp_directory.h"
 
 namespace mv {
 namespace {
 
 using test::compiled_entry;
 using test::ExtendedString;
+using test::ScopedVariable;
 
 TEST(TerminfoExtendedString, FindsTheCapabilityInBothFormats) {
     const std::vector<ExtendedString> strings = {
@@ -85,6 +89,38 @@ TEST(TerminfoFiles, SearchesTheDirectoriesInTheLibrariesOrder) {
         EXPECT_TRUE(terminfo_files(name, "/t", "/h", nullptr).empty());
     }
     EXPECT_TRUE(terminfo_files(nullptr, "/t", "/h", nullptr).empty());
+}
+
+// The first entry found is the terminal's: where it has no plain Se, there is none, whatever
+// an entry further down the search says.
+TEST(TerminfoCursorReset, TakesSeOfTheFirstEntryFoundOnly) {
+    struct Case {
+        const char* name;
+        std::vector<ExtendedString> first;  // the entry in TERMINFO; none when empty
+        const char* reset;
+    };
+    const std::string OTHER = test::compiled_entry({{"Se", "\x1b[4 q"}});
+    const Case cases[] = {
+        {"Se in the first entry", {{"Se", "\x1b[2 q"}}, "\x1b[2 q"},
+        {"the first entry without Se", {{"E3", "\x1b[3J"}}, ""},
+        {"Se cancelled", {{"Se", "", true}}, ""},
+        {"Se with a parameter", {{"Se", "\x1b[%p1%d q"}}, ""},
+        {"no first entry", {}, "\x1b[4 q"},
+    };
+    TempDirectory dir;
+    const std::string first_directory = (dir.path() / "erste").string();
+    const std::string other_directory = (dir.path() / "andere").string();
+    test::install_entry(other_directory, "mv-test", OTHER);
+    ScopedVariable term("TERM", "mv-test");
+    ScopedVariable terminfo("TERMINFO", first_directory.c_str());
+    ScopedVariable home("HOME", dir.path().c_str());
+    ScopedVariable terminfo_dirs("TERMINFO_DIRS", other_directory.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(first_directory);
+        if (!c.first.empty()) test::install_entry(first_directory, "mv-test", test::compiled_entry(c.first));
+        EXPECT_EQ(terminfo_cursor_reset(), c.reset);
+    }
 }
 
 }  // namespace

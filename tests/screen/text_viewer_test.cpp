@@ -23,7 +23,7 @@ const std::string RULE(80, '\xCD');  // a form feed: 80 × "═"
 
 // Line i of a numbered text: "Zeile 00042 " and letters, 13 to 67 characters.
 std::string numbered_line(int i) {
-    char number[16];
+    char number[24];
     std::snprintf(number, sizeof number, "Zeile %05d ", i);
     return number + std::string(static_cast<std::size_t>(1 + i * 37 % 55), static_cast<char>('a' + i % 26));
 }
@@ -154,6 +154,49 @@ TEST_F(TextViewerTest, PageDownShowsEveryLineInOrderAcrossWindowSlides) {
         ASSERT_LT(keys.size(), 40u);
         keys.push_back(KEY_PGDN);
         bottom = std::min(bottom + 25, static_cast<int>(lines.size()) - 1);
+    }
+}
+
+// A page on where a whole page of lines follows; where fewer do, even one short of a page, they
+// scroll in under the lines kept at the top.
+TEST_F(TextViewerTest, PageDownScrollsInWhatIsLeftWhereLessThanAPageFollows) {
+    struct Case {
+        int lines_left;  // behind the first page
+        int top;         // the line on the top row after Page Down
+    };
+    const Case cases[] = {{1, 1}, {23, 23}, {24, 24}, {25, 25}, {26, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines_left);
+        const std::vector<std::string> lines = numbered_lines(SCREEN_ROWS + c.lines_left);
+        write(text_of(lines));
+        expect_lines_from(rows_after({KEY_PGDN}), lines, c.top);
+    }
+}
+
+// Cuts the list short to cut_at bytes at the viewer's first wait for a key, once.
+off_t cut_at = -1;
+std::int64_t cut_list_short(std::int64_t) {
+    if (cut_at >= 0) {
+        EXPECT_EQ(::truncate("liste", cut_at), 0);
+    }
+    cut_at = -1;
+    return -1;
+}
+
+// A file cut short while it is shown ends where a read comes back short, not at the size it had
+// when it was opened: the last page is the last lines there are.
+TEST_F(TextViewerTest, FileCutShortWhileShownEndsWhereItsDataEnd) {
+    const std::vector<std::string> lines = numbered_lines(760);
+    const std::vector<std::string> kept(lines.begin(), lines.begin() + 600);
+    const std::vector<std::vector<KeyCode>> ways = {
+        std::vector<KeyCode>(30, KEY_PGDN), {KEY_END}, {KEY_END, KEY_PGDN, KEY_DOWN}};
+    for (const std::vector<KeyCode>& keys : ways) {
+        SCOPED_TRACE(keys.size());
+        write(text_of(lines));
+        cut_at = static_cast<off_t>(text_of(kept).size());
+        set_key_wait_work(cut_list_short);
+        expect_lines_from(rows_after(keys), kept, 600 - SCREEN_ROWS);
+        set_key_wait_work(nullptr);
     }
 }
 

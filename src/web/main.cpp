@@ -1,14 +1,17 @@
-// The companion command: works on data files, never on the screen or the spool file.
+// The companion command: works on data files, never on the screen or the spool file. Its entry
+// stands at the top of the companion's layers, on the web layer, and hands the commands the
+// live display.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "companion/command.h"
+#include "web/live_display.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     mv::CommandOutput output;
-    const int code = mv::run_companion(arguments, output);
+    const int code = mv::run_companion(arguments, output, &mv::run_live_display);
     // The notes on the files first, then what was done or the list itself.
     std::fwrite(output.err.data(), 1, output.err.size(), stderr);
     std::fflush(stderr);

@@ -16,6 +16,10 @@
 
 namespace mv {
 
+// How the pages link to each other: the server's paths ("/kategorie/5"), or files beside each
+// other in one directory ("kategorie-5.html"), relative, for any web server or host.
+enum class LiveLinks { server, files };
+
 struct LivePageSettings {
     std::string stand;         // the data file's time, "12.05.2025, 14:32:05"
     std::string qr_svg;        // the QR code of the address (qr_svg), or empty
@@ -23,6 +27,7 @@ struct LivePageSettings {
     std::string address_note;  // plain text under it: who can open it
     int change_seconds = 15;   // the board's time per page
     int team_size = 0;         // --mannschaft; 0: no team ranking
+    LiveLinks links = LiveLinks::server;
 };
 
 // Rows of a category on one page of the board: large type for the back of the hall.

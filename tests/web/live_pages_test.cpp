@@ -7,9 +7,9 @@
 #include "companion/command.h"
 #include "companion/companion_support.h"
 #include "companion/competition_files.h"
-#include "companion/live_pages.h"
-#include "companion/qr_code.h"
 #include "competition/competition_state.h"
+#include "web/live_pages.h"
+#include "web/qr_code.h"
 
 namespace mv {
 namespace {

@@ -1,4 +1,4 @@
-#include "companion/live_pages.h"
+#include "web/live_pages.h"
 
 #include "companion/html_page.h"
 #include "companion/ranked_entries.h"
@@ -52,7 +52,7 @@ constexpr const char* LIVE_SCRIPT = R"(<script>
 (function () {
   var mine = document.querySelector('meta[name="mv-stand"]').content;
   function ask() {
-    fetch('/stand', {cache: 'no-store'}).then(function (r) { return r.ok ? r.text() : mine; })
+    fetch('<!--mv-stand-pfad-->', {cache: 'no-store'}).then(function (r) { return r.ok ? r.text() : mine; })
       .then(function (now) { if (now.trim() !== mine) location.reload(); else setTimeout(ask, 1000); })
       .catch(function () { setTimeout(ask, 2000); });
   }
@@ -61,7 +61,24 @@ constexpr const char* LIVE_SCRIPT = R"(<script>
 </script>
 )";
 
-std::string category_path(Category category) { return "/kategorie/" + std::to_string(category + 1); }
+// Where a page's links lead: the server's paths, or the files of a directory beside each other.
+std::string category_path(const LivePageSettings& settings, Category category) {
+    return settings.links == LiveLinks::files ? "kategorie-" + std::to_string(category + 1) + ".html"
+                                              : "/kategorie/" + std::to_string(category + 1);
+}
+std::string board_path(const LivePageSettings& settings, std::size_t number) {
+    return settings.links == LiveLinks::files ? "tafel-" + std::to_string(number) + ".html"
+                                              : "/tafel?seite=" + std::to_string(number);
+}
+std::string board_start(const LivePageSettings& settings) {
+    return settings.links == LiveLinks::files ? "tafel-1.html" : "/tafel";
+}
+std::string overview_path(const LivePageSettings& settings) {
+    return settings.links == LiveLinks::files ? "index.html" : "/";
+}
+std::string stand_path(const LivePageSettings& settings) {
+    return settings.links == LiveLinks::files ? "stand.txt" : "/stand";
+}
 
 struct Page {
     std::string title;       // plain
@@ -70,7 +87,7 @@ struct Page {
     std::string body;        // HTML
 };
 
-std::string document(const Page& page) {
+std::string document(const LivePageSettings& settings, const Page& page) {
     std::string out;
     out += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
@@ -83,7 +100,10 @@ std::string document(const Page& page) {
     out += "<title>" + html_escaped(page.title) + "</title>\n";
     out += "<style>" + std::string(html_style()) + LIVE_STYLE + "</style>\n</head>\n";
     out += page.body_class.empty() ? "<body>\n" : "<body class=\"" + page.body_class + "\">\n";
-    out += std::string(NOTE_MARK) + "\n" + page.body + LIVE_SCRIPT + "</body>\n</html>\n";
+    std::string script = LIVE_SCRIPT;
+    const std::string_view path_mark = "<!--mv-stand-pfad-->";
+    script.replace(script.find(path_mark), path_mark.size(), stand_path(settings));
+    out += std::string(NOTE_MARK) + "\n" + page.body + script + "</body>\n</html>\n";
     return out;
 }
 
@@ -107,21 +127,23 @@ std::string overview(const LivePageSettings& settings, const Ranking& ranking, c
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
         const std::size_t count = rows_of(ranking, category).size();
         if (count == 0) continue;
-        items += "<li><a href=\"" + category_path(category) + "\">" + html_escaped(category_name(category)) +
-                 "</a><span class=\"count\">" + std::to_string(count) + " Teilnehmer</span></li>\n";
+        items += "<li><a href=\"" + category_path(settings, category) + "\">" +
+                 html_escaped(category_name(category)) + "</a><span class=\"count\">" +
+                 std::to_string(count) + " Teilnehmer</span></li>\n";
     }
     if (items.empty()) {
         body += "<p>Noch kein Teilnehmer hat eine Kategorie.</p>\n";
     } else {
         body += "<ul class=\"cats\">\n" + items + "</ul>\n";
     }
-    body += "<p class=\"live\"><a href=\"/tafel\">Anzeigetafel</a> (für Beamer und Fernseher)</p>\n";
+    body += "<p class=\"live\"><a href=\"" + board_start(settings) +
+            "\">Anzeigetafel</a> (für Beamer und Fernseher)</p>\n";
     body += "<div class=\"qr-box\">" + settings.qr_svg + "<div><p>Die Ergebnisse auf dem Handy:</p>\n";
     body += "<p class=\"url\">" + html_escaped(settings.address_url) + "</p>\n";
     if (!settings.address_note.empty())
         body += "<p class=\"note\">" + html_escaped(settings.address_note) + "</p>\n";
     body += "</div></div>\n";
-    return document({heading(title, "Ergebnisse") + " · Stand " + settings.stand, "", "", body});
+    return document(settings, {heading(title, "Ergebnisse") + " · Stand " + settings.stand, "", "", body});
 }
 
 std::string category_page(const LivePageSettings& settings, Category category,
@@ -130,17 +152,15 @@ std::string category_page(const LivePageSettings& settings, Category category,
     const std::string name = category_name(category);
     std::vector<std::vector<std::string>> cells;
     for (const RankedParticipant& row : list) cells.push_back(result_cells(row));
-    std::string body = "<p class=\"back\"><a href=\"/\">← Übersicht</a></p>\n";
+    std::string body = "<p class=\"back\"><a href=\"" + overview_path(settings) + "\">← Übersicht</a></p>\n";
     body += "<h1>" + html_escaped(name) + "</h1>\n";
     body += meta_line(heading(title, "Ergebnisliste"), date, settings.stand);
     body += "<p class=\"note\">" + std::to_string(list.size()) + " Teilnehmer</p>\n";
     body += html_table(result_columns(), cells, true);
     body += teams;
-    return document(
-        {name + " – " + heading(title, "Ergebnisliste") + " · Stand " + settings.stand, "", "", body});
+    return document(settings, {name + " – " + heading(title, "Ergebnisliste") + " · Stand " + settings.stand,
+                               "", "", body});
 }
-
-std::string board_path(std::size_t number) { return "/tafel?seite=" + std::to_string(number); }
 
 std::vector<std::string> board(const LivePageSettings& settings, const Ranking& ranking,
                                const std::string& title, const std::string& date) {
@@ -164,7 +184,8 @@ std::vector<std::string> board(const LivePageSettings& settings, const Ranking& 
         const std::string body = "<h1>" + html_escaped(heading(title, "Ergebnisse")) + "</h1>\n" +
                                  meta_line("", date, settings.stand) +
                                  "<p>Noch kein Teilnehmer hat eine Kategorie.</p>\n";
-        pages.push_back(document({"Anzeigetafel · Stand " + settings.stand, "board", change, body}));
+        pages.push_back(
+            document(settings, {"Anzeigetafel · Stand " + settings.stand, "board", change, body}));
         return pages;
     }
     for (std::size_t i = 0; i < slides.size(); ++i) {
@@ -181,10 +202,10 @@ std::vector<std::string> board(const LivePageSettings& settings, const Ranking& 
             meta_line(heading(title, "Ergebnisliste") + " · " + std::to_string(slide.total) + " Teilnehmer",
                       date, settings.stand);
         body += html_table(result_columns(), cells, true);
-        const std::string refresh = change + ";url=" + board_path((i + 1) % slides.size() + 1);
-        pages.push_back(
-            document({"Anzeigetafel – " + category_name(slide.category) + " · Stand " + settings.stand,
-                      "board", refresh, body}));
+        const std::string refresh = change + ";url=" + board_path(settings, (i + 1) % slides.size() + 1);
+        pages.push_back(document(
+            settings, {"Anzeigetafel – " + category_name(slide.category) + " · Stand " + settings.stand,
+                       "board", refresh, body}));
     }
     return pages;
 }

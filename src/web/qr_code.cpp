@@ -1,4 +1,4 @@
-#include "companion/qr_code.h"
+#include "web/qr_code.h"
 
 #include <qrencode.h>
 

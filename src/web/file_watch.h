@@ -1,0 +1,67 @@
+// The watch of the live display's data file: a save of the program renames a new file over the
+// name, so the file is read again whenever what stands under the name changed, and its pages
+// become the state served (and written to the directory of --verzeichnis). A file that cannot
+// be read keeps the last good state, shown with a note; the data file is only ever read.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "companion/live_options.h"
+#include "web/live_pages.h"
+#include "web/live_state.h"
+
+namespace mv {
+
+// What tells one file under the name from the next.
+struct FileMark {
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    std::time_t modified = 0;
+    bool operator==(const FileMark&) const = default;
+};
+
+FileMark mark_of(const std::string& path);
+
+// "12.05.2025, 14:32:05" in the machine's time zone.
+std::string local_time(std::time_t time);
+
+class LiveWatch {
+public:
+    // settings: the address, its QR code and the board's time; token_base: what sets the tokens of
+    // this run apart from those of an earlier one (a page open across a restart reloads).
+    LiveWatch(const LiveOptions& options, const LivePageSettings& settings, StateBox& box,
+              std::string token_base);
+
+    // Reads the data file when it is a new one; true when the pages changed. At the first look a
+    // file that cannot be read is an error (one German line in error) and nothing is served.
+    bool look(bool first, std::string& error);
+
+    // The last state made with the files' links, for --verzeichnis; null without.
+    std::shared_ptr<const LiveState> files_state() const { return m_files_state; }
+
+private:
+    void publish(const std::string& note);
+    void write_directory();
+
+    const LiveOptions& m_options;
+    LivePageSettings m_settings;
+    LivePages m_pages;
+    LivePages m_file_pages;
+    FileMark m_mark;
+    StateBox& m_box;
+    std::shared_ptr<const LiveState> m_files_state;
+    std::string m_token_base;
+    long m_generation = 0;
+    bool m_noted = false;
+    bool m_directory_noted = false;
+};
+
+}  // namespace mv
