@@ -314,9 +314,16 @@ int read_inbox(const char* path, std::int64_t offset, InboxRead& read) {
         for (InboxEntry& e : part.entries) read.entries.push_back(std::move(e));
         for (InboxBout& b : part.bouts) read.bouts.push_back(std::move(b));
         read.skipped += part.skipped;
-        // A piece that holds no line feed ends in a line still being written (or a line longer
-        // than any the service writes): the read stops before it.
-        if (part.end == at) break;
+        if (part.end == at) {
+            // A line still being written: the read stops before it.
+            if (static_cast<std::size_t>(got) < READ_PIECE) break;
+            // A whole piece without a line feed is no line the service writes: skipped, so that
+            // what follows it is read.
+            ++read.skipped;
+            at += got;
+            read.end = at;
+            continue;
+        }
         at = part.end;
         read.end = at;
     }

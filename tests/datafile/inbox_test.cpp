@@ -198,6 +198,21 @@ TEST(InboxCodec, AppendClosesAHalfLineAndTheReadSkipsIt) {
     EXPECT_EQ(last.skipped, 1);
 }
 
+TEST(InboxCodec, LinesOfAnyLengthAreReadPastAndWhatFollowsThemIsRead) {
+    TempDirectory dir;
+    const std::string first = entry_line(swim_entry("Aal", 100));
+    // Lines that span the pieces of a read, and a run of rubbish longer than a piece.
+    std::string bytes;
+    for (int i = 0; i < 2000; ++i) bytes += first;
+    bytes += std::string(200'000, 'x') + "\n" + entry_line(swim_entry("Bär", 200));
+    append_bytes("wett.ein", bytes);
+    InboxRead read;
+    ASSERT_EQ(read_inbox("wett.ein", 0, read), 0);
+    ASSERT_EQ(read.entries.size(), 2001u);
+    EXPECT_EQ(read.entries.back().name, "Bär");
+    EXPECT_EQ(read.end, static_cast<std::int64_t>(bytes.size()));
+}
+
 TEST(InboxCodec, AMissingInboxIsEmptyAndAShorterOneIsAnother) {
     TempDirectory dir;
     InboxRead none;
