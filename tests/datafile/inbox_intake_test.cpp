@@ -101,6 +101,9 @@ TEST(InboxIntake, AnEmptyOrEqualFieldTakesTheValueAnotherOrTheOneTypedInKeepsIts
         {sent("Aal", "Ida", InboxField::run_time, 28000), &aal.run_time, Intake::conflict},  // being typed in
         {sent("Aal", "Ida", InboxField::ride_time, 5870), &aal.run_time, Intake::applied},   // another field
         {sent("Aal", "Ina", InboxField::ride_time, 5870), nullptr, Intake::not_found},
+        {sent("Aal", "Ida", InboxField::ride_time, 5871), aal.first_name + 2,
+         Intake::not_found},  // renamed now
+        {sent("Aal", "Ida", InboxField::ride_time, 5871), &aal.group, Intake::not_found},
         {sent("Bär", "Jan", InboxField::ride_time, 5870), nullptr, Intake::found_twice},
     };
     for (const Case& k : cases) {
