@@ -52,7 +52,7 @@ void fill_competition(int n) {
     }
     mv::competition.participant_count = static_cast<std::int16_t>(n);
     mv::competition.capacity = static_cast<std::int16_t>(n);
-    mv::recount_categories();
+    mv::recount_categories(mv::competition);
 }
 
 double median_ms(const std::function<void()>& work) {
@@ -85,7 +85,7 @@ int main() {
         fill_competition(n);
         // The result list opens the channel itself.
         const double list = median_ms([&] {
-            mv::sort_participants();
+            mv::sort_participants(mv::competition);
             session.keys().press(mv::KEY_ENTER);
             mv::write_result_list(mv::CATEGORY_A_MALE);
         });

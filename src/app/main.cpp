@@ -5,6 +5,7 @@
 
 #include "app/main_menu.h"
 #include "filemenu/journal_keeping.h"
+#include "screen/frame_renderer.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 
@@ -28,6 +29,7 @@ int main() {
         return 1;
     }
     terminal.set_rescue_handler(mv::rescue_competition);
+    mv::set_rescue_file_naming(mv::rescue_file_to_write);
     mv::set_backend(&terminal);
     mv::start_journal();
     std::atexit(finish_journal_at_exit);

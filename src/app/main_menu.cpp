@@ -93,11 +93,26 @@ std::string shown_path(const std::string& path, std::size_t width, bool& elsewhe
 
 // The rescue files and journals of earlier runs, named until each is loaded, saved over or gone,
 // and a line when this run's journal cannot be written.
+// The recorded rescue files and journals to name: not this run's journal nor one another program
+// that runs keeps; those of the working directory first, and each group newest first.
+std::vector<std::string> rescues_to_name() {
+    std::vector<std::string> paths = recorded_rescues();
+    std::erase(paths, journal_path());
+    std::erase_if(paths, [](const std::string& path) {
+        int holder = 0;
+        return kept_by_other_program(path, holder);
+    });
+    std::reverse(paths.begin(), paths.end());
+    std::stable_partition(paths.begin(), paths.end(), [](const std::string& path) {
+        return absolute_path_of(path.substr(path.rfind('/') + 1).c_str()) == path;
+    });
+    return paths;
+}
+
 void show_rescue_hints() {
     const std::string problem = journal_problem();
     if (!problem.empty()) write_at(JOURNAL_PROBLEM_ROW, 2, problem.substr(0, HINT_WIDTH).c_str());
-    std::vector<std::string> paths = recorded_rescues();
-    std::erase(paths, journal_path());
+    const std::vector<std::string> paths = rescues_to_name();
     if (paths.empty()) return;
     const std::string intro = "Gerettete Daten in ";
     bool elsewhere = false;
@@ -121,10 +136,9 @@ void show_rescue_hints() {
                            : LOAD_HINT);
         return;
     }
-    // The newest first.
     int row = RESCUE_HINT_ROW;
     bool any_elsewhere = false;
-    for (auto it = paths.rbegin(); it != paths.rend() && row < RESCUE_HINT_ROW + MOST_NAMED_RESCUES; ++it) {
+    for (auto it = paths.begin(); it != paths.end() && row < RESCUE_HINT_ROW + MOST_NAMED_RESCUES; ++it) {
         const std::string line = intro + shown_path(*it, HINT_WIDTH - intro.size(), elsewhere);
         any_elsewhere = any_elsewhere || elsewhere;
         write_at(row++, 2, line.c_str());
@@ -242,7 +256,7 @@ std::string rescue_competition() {
     if (!needs_rescue()) return finish_journal();
     std::string path;
     int directory_error = 0;
-    if (write_rescue_file(path, directory_error) != 0) {
+    if (write_rescue_file(path, directory_error, journal_kept_for()) != 0) {
         return "malvetrin: die Daten konnten nicht gerettet werden (" +
                utf8_of_cp437(file_error_text(directory_error)) + ").\n" + finish_journal();
     }
@@ -255,5 +269,7 @@ std::string rescue_competition() {
     }
     return said + "malvetrin: die Daten sind in " + path + " gerettet.\n";
 }
+
+std::string rescue_file_to_write() { return needs_rescue() ? next_rescue_file_name() : std::string(); }
 
 }  // namespace mv

@@ -23,4 +23,8 @@ void delete_results();
 // needed).
 std::string rescue_competition();
 
+// The file rescue_competition would write now, as the notice of a window too small names it: its
+// name in the current directory, else its full path; "" when nothing needs rescuing.
+std::string rescue_file_to_write();
+
 }  // namespace mv

@@ -119,9 +119,9 @@ std::vector<RankedEntry> certificate_entries(const std::vector<RankedEntry>& ent
     return chosen;
 }
 
-std::string certificates_html(const std::vector<RankedEntry>& entries) {
-    const std::string title = utf8_of_field(competition.title);
-    const std::string date = utf8_of_field(competition.date);
+std::string certificates_html(const Competition& c, const std::vector<RankedEntry>& entries) {
+    const std::string title = utf8_of_field(c.title);
+    const std::string date = utf8_of_field(c.date);
     std::string out = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>" + html_escaped(title.empty() ? "Urkunden" : "Urkunden – " + title) + "</title>\n";
@@ -145,10 +145,10 @@ const std::vector<std::string>& participant_placeholders() {
     return names;
 }
 
-TemplateValues certificate_values(const RankedEntry& entry) {
+TemplateValues certificate_values(const Competition& c, const RankedEntry& entry) {
     return {
-        {"Titel", utf8_of_field(competition.title)},
-        {"Datum", utf8_of_field(competition.date)},
+        {"Titel", utf8_of_field(c.title)},
+        {"Datum", utf8_of_field(c.date)},
         {"Name", entry.name},
         {"Vorname", entry.first_name},
         {"Verein", entry.club},
@@ -169,25 +169,25 @@ TemplateValues certificate_values(const RankedEntry& entry) {
     };
 }
 
-int certificates_from_template(std::string_view template_text, const std::vector<RankedEntry>& entries,
-                               std::string& page, std::vector<TemplateProblem>& problems) {
+int certificates_from_template(const Competition& c, std::string_view template_text,
+                               const std::vector<RankedEntry>& entries, std::string& page,
+                               std::vector<TemplateProblem>& problems) {
     PageTemplate form;
     if (read_page_template(template_text, competition_placeholders(), participant_placeholders(), form,
                            problems) != 0) {
         return -1;
     }
-    const TemplateValues page_values = {{"Titel", utf8_of_field(competition.title)},
-                                        {"Datum", utf8_of_field(competition.date)}};
+    const TemplateValues page_values = {{"Titel", utf8_of_field(c.title)}, {"Datum", utf8_of_field(c.date)}};
     std::string body;
     for (const RankedEntry& entry : entries) {
-        body +=
-            "<div class=\"malvetrin-urkunde\">" + filled(form.body, certificate_values(entry)) + "</div>\n";
+        body += "<div class=\"malvetrin-urkunde\">" + filled(form.body, certificate_values(c, entry)) +
+                "</div>\n";
     }
     // The byte order mark tells every browser the page is UTF-8, also when the template's head
     // says nothing about its characters.
     page = "\xEF\xBB\xBF";
     if (!form.whole_document) {
-        const std::string title = utf8_of_field(competition.title);
+        const std::string title = utf8_of_field(c.title);
         page += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                 html_escaped(title.empty() ? "Urkunden" : "Urkunden – " + title) + "</title>\n" +
                 TEMPLATE_STYLE + "</head>\n<body>\n" + body + "</body>\n</html>\n";

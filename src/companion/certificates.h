@@ -18,22 +18,22 @@ namespace mv {
 std::vector<RankedEntry> certificate_entries(const std::vector<RankedEntry>& entries, Category only,
                                              int up_to_place);
 
-// The page in the program's design: title and date of the global competition, "Urkunde", the
-// name large, club, category, place and total, each discipline's result and points, a line for
-// the signature.
-std::string certificates_html(const std::vector<RankedEntry>& entries);
+// The page in the program's design: title and date of c, "Urkunde", the name large, club,
+// category, place and total, each discipline's result and points, a line for the signature.
+std::string certificates_html(const Competition& c, const std::vector<RankedEntry>& entries);
 
 // The placeholders of a template: those of the competition (valid anywhere) and those of a
 // participant (valid in the content of <body>).
 const std::vector<std::string>& competition_placeholders();
 const std::vector<std::string>& participant_placeholders();
 
-// The values of every placeholder for one entry; title and date from the global competition.
-TemplateValues certificate_values(const RankedEntry& entry);
+// The values of every placeholder for one entry; title and date from c.
+TemplateValues certificate_values(const Competition& c, const RankedEntry& entry);
 
 // The page from a template: its head once, its body once per entry, each as a page of its own.
 // 0, or -1 with the template's problems (nothing else is then made).
-int certificates_from_template(std::string_view template_text, const std::vector<RankedEntry>& entries,
-                               std::string& page, std::vector<TemplateProblem>& problems);
+int certificates_from_template(const Competition& c, std::string_view template_text,
+                               const std::vector<RankedEntry>& entries, std::string& page,
+                               std::vector<TemplateProblem>& problems);
 
 }  // namespace mv

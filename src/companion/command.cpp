@@ -1,18 +1,23 @@
 #include "companion/command.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "companion/certificates.h"
+#include "companion/command_help.h"
 #include "companion/competition_files.h"
 #include "companion/handicap_start.h"
 #include "companion/live_options.h"
 #include "companion/participant_import.h"
+#include "companion/plausibility.h"
 #include "companion/ranked_entries.h"
+#include "companion/release_state.h"
 #include "companion/result_export.h"
 #include "companion/result_page.h"
 #include "companion/spreadsheet_csv.h"
@@ -21,6 +26,7 @@
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "platform/file_lock.h"
 #include "scoring/ranking.h"
 
 namespace mv {
@@ -31,172 +37,6 @@ constexpr const char* PROGRAM = "malvetrin-daten";
 // An entry list of 200 participants is a few ten thousand bytes; far more is no entry list.
 constexpr std::size_t LIST_SIZE_LIMIT = 16u * 1024 * 1024;
 
-constexpr const char* OVERVIEW_HELP =
-    R"(malvetrin-daten – Teilnehmerlisten und Ergebnisse der Datendateien von Malvetrin
-
-Aufruf:
-  malvetrin-daten import LISTE.csv WETTKAMPF.dat
-  malvetrin-daten export WETTKAMPF.dat ERGEBNIS.csv
-  malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html [--mannschaft K]
-  malvetrin-daten jagdstart WETTKAMPF.dat [--kategorie N] [--csv|--html DATEI]
-  malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
-  malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage DATEI]
-  malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
-                          [--verzeichnis DIR]
-  malvetrin-daten stationen WETTKAMPF.dat --widersprueche
-
-  import      übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
-  export      schreibt die Ergebnisse als CSV-Datei für Excel und LibreOffice
-  html        schreibt die Ergebnisse als Webseite
-  jagdstart   berechnet die Startzeiten des Laufs im Jagdstart
-  mannschaft  die Mannschaftswertung der Vereine je Kategorie
-  urkunden    schreibt eine Urkunde je Teilnehmer, zum Drucken aus dem Browser
-  anzeige     zeigt die Ergebnisse live im Browser, für Beamer, Fernseher und Handys
-  stationen   die Ergebnisse der Stationen: was das Programm nicht übernehmen konnte
-
-„malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
-Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
-Lizenz: GNU General Public License, Version 3 oder später (GPL-3+), ohne Gewährleistung.
-)";
-
-constexpr const char* IMPORT_HELP = R"(Aufruf: malvetrin-daten import LISTE.csv WETTKAMPF.dat
-
-Übernimmt die Teilnehmer aus LISTE.csv, so wie Excel oder LibreOffice eine Tabelle als CSV
-speichern (UTF-8 oder Windows-1252; Trennzeichen ; , oder Tabulator). Die erste Zeile nennt
-die Spalten, in beliebiger Reihenfolge:
-  Name (oder Nachname)  höchstens 13 Zeichen, muss gefüllt sein
-  Vorname               höchstens 13 Zeichen
-  Geschlecht            m oder w (auch M, W, männlich, weiblich)
-  Jahrgang              85 oder 1985 (gespeichert wird 85)
-  Gruppe                m Mini, C Jugend C, B Jugend B, A Jugend A, J Junioren, S Senioren
-  Laufbestzeit          zum Beispiel 4:35,2 oder 4-35,2, oder leer
-  Verein                höchstens 12 Zeichen
-Andere Spalten werden mit einem Hinweis übergangen.
-
-Gibt es WETTKAMPF.dat noch nicht, wird sie neu angelegt (mit der eingebauten
-Bewertungsgrundlage und dem heutigen Datum). Sonst kommen die Teilnehmer hinter die
-vorhandenen, deren Ergebnisse bleiben, und die vorige Fassung bleibt als Sicherung mit der
-Endung .bak (wie beim Speichern im Programm).
-Hat eine Zeile einen Fehler, werden alle Fehler mit ihrer Zeile genannt und nichts geschrieben.
-Höchstens 200 Teilnehmer passen in einen Wettkampf.
-)";
-
-constexpr const char* EXPORT_HELP = R"(Aufruf: malvetrin-daten export WETTKAMPF.dat ERGEBNIS.csv
-
-Schreibt die Ergebnisse als CSV-Datei, die Excel und LibreOffice mit Doppelklick richtig öffnen
-(UTF-8 mit Byte-Order-Mark, Trennzeichen ;). Eine Zeile je Teilnehmer, Kategorie für Kategorie
-in der Reihenfolge der Ergebnisliste, alle Disziplinen zählen:
-  Kategorie, Platz, Name, Vorname, Geschlecht, Jahrgang, Verein, Ergebnis und Punkte jeder
-  Disziplin (Zeiten wie 04:35,20), Gesamt.
-Teilnehmer ohne Kategorie stehen am Ende, ohne Platz.
-)";
-
-constexpr const char* HTML_HELP = R"(Aufruf: malvetrin-daten html WETTKAMPF.dat ERGEBNIS.html [--mannschaft K]
-
-Schreibt die Ergebnislisten aller Kategorien als eine Webseite: Titel, Datum, ein
-Inhaltsverzeichnis der Kategorien und je Kategorie Platz, Name, Verein, die Punkte jeder
-Disziplin und die Summe. Die Seite braucht keine weiteren Dateien und kein Skript; sie lässt
-sich so wie sie ist auf die Webseite des Vereins stellen, auf dem Handy lesen und aus dem
-Browser drucken (jede Kategorie auf einer eigenen Seite).
-  --mannschaft K  unter jeder Liste die Mannschaftswertung, die besten K je Verein zählen
-                  (1 bis 10; siehe „malvetrin-daten mannschaft --help“)
-)";
-
-constexpr const char* TEAM_HELP =
-    R"(Aufruf: malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
-
-Die Mannschaftswertung: in jeder Kategorie bilden die Teilnehmer desselben Vereins eine
-Mannschaft (Groß- und Kleinschreibung und Leerzeichen am Rand zählen nicht; wer keinen Verein
-hat, ist in keiner Mannschaft; Mini ist eine Kategorie). Die Punkte der Mannschaft sind die
-Gesamtpunkte ihrer besten K Mitglieder, genau wie in der Ergebnisliste mit allen Disziplinen.
-Mehr Punkte zuerst; bei gleichen Punkten entscheidet das beste gewertete Mitglied; sonst teilen
-sich die Mannschaften den Platz (1, 2, 2, 4). Ein Verein mit weniger als K Teilnehmern steht
-am Ende mit „nicht gewertet“.
-
-Ohne --csv und --html kommt die Liste als Text auf die Standardausgabe (zum Drucken „| lp“).
-  --wertung K     die besten K Mitglieder zählen, 1 bis 10 (ohne Angabe 3)
-  --kategorie N   nur eine Kategorie: 1 Mini, 2 Jugend C weibl., 3 Jugend C männl.,
-                  4 Jugend B weibl., 5 Jugend B männl., 6 Jugend A weibl., 7 Jugend A männl.,
-                  8 Junioren weibl., 9 Junioren männl., 10 Senioren weibl., 11 Senioren männl.
-  --csv DATEI     als CSV-Datei für Excel und LibreOffice
-                  (Kategorie;Platz;Verein;Punkte;Mitglieder;Gewertet)
-  --html DATEI    als Webseite
-)";
-
-constexpr const char* CERTIFICATE_HELP =
-    R"(Aufruf: malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage VORLAGE.html]
-
-Schreibt eine Webseite mit einer Urkunde je Teilnehmer, Kategorie für Kategorie in der
-Reihenfolge der Ergebnisliste: Titel und Datum des Wettkampfs, Name, Verein, Kategorie, Platz,
-Gesamtpunkte und die Punkte jeder Disziplin mit ihrem Ergebnis, eine Zeile für die
-Unterschrift. Im Browser gedruckt (Hochformat A4) ergibt jede Urkunde genau ein Blatt.
-  --kategorie N   nur eine Kategorie (1 Mini ... 11 Senioren männl., wie bei jagdstart)
-  --bis-platz P   nur die ersten P Plätze jeder Kategorie
-  --vorlage DATEI eine eigene Seite des Vereins (UTF-8) mit Platzhaltern, die für jeden
-                  Teilnehmer ausgefüllt werden: {{Name}} {{Vorname}} {{Verein}} {{Kategorie}}
-                  {{Platz}} {{Punkte}} {{Jahrgang}} {{Titel}} {{Datum}}, die Punkte
-                  {{Schwimmen}} {{Schießen}} {{Fechten}} {{Reiten}} {{Laufen}} und die
-                  Ergebnisse {{Schwimmzeit}} {{Ringe}} {{Siege}} {{Reitzeit}} {{Laufzeit}}.
-                  Was zwischen <body> und </body> steht, wird eine Urkunde. Ein unbekannter
-                  Platzhalter wird mit seiner Zeile genannt, und es wird nichts geschrieben.
-)";
-
-constexpr const char* HANDICAP_HELP =
-    R"(Aufruf: malvetrin-daten jagdstart WETTKAMPF.dat [--kategorie N] [--csv DATEI | --html DATEI]
-
-Berechnet den Jagdstart des Laufs: je Kategorie startet, wer nach Schwimmen, Fechten, Schießen
-und Reiten die meisten Punkte hat, bei 0:00; jeder andere so viele Sekunden später, wie sein
-Rückstand in Punkten geteilt durch die Punkte je Sekunde beim Laufen ergibt (auf ganze
-Sekunden gerundet, eine halbe Sekunde aufwärts). Gleiche Punkte starten zusammen. Wer als
-Erster ins Ziel kommt, hat gewonnen.
-
-Ohne Option kommt die Liste als Text auf die Standardausgabe (zum Drucken etwa mit „| lp“).
-  --kategorie N   nur eine Kategorie: 1 Mini, 2 Jugend C weibl., 3 Jugend C männl.,
-                  4 Jugend B weibl., 5 Jugend B männl., 6 Jugend A weibl., 7 Jugend A männl.,
-                  8 Junioren weibl., 9 Junioren männl., 10 Senioren weibl., 11 Senioren männl.
-  --csv DATEI     die Liste als CSV-Datei für Excel und LibreOffice
-  --html DATEI    die Liste als Webseite
-Eine Kategorie ohne Punkte je Sekunde beim Laufen hat keinen Jagdstart; das wird gesagt.
-)";
-
-constexpr const char* DISPLAY_HELP =
-    R"(Aufruf: malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
-                                [--verzeichnis DIR]
-
-Zeigt die Ergebnisse von WETTKAMPF.dat als Webseiten, bis die Anzeige mit Strg+C beendet wird.
-Nach jedem Speichern im Programm sind die Seiten binnen zwei Sekunden von selbst auf dem
-neuen Stand; niemand muss neu laden. Die Datei wird nur gelesen, nie geschrieben.
-  /              Übersicht: Titel, Datum, Stand, die Kategorien und ein QR-Code der Adresse
-  /kategorie/N   die Ergebnisliste einer Kategorie (N wie bei jagdstart --kategorie)
-  /tafel         die Anzeigetafel für Beamer und Fernseher: große Schrift, eine Kategorie
-                 nach der anderen
-  --port N        die Portnummer (1024 bis 65535, sonst 8080)
-  --adresse A     die Adresse, an der die Anzeige erreichbar ist: 127.0.0.1 (so ohne Option)
-                  nur auf diesem Rechner, 0.0.0.0 auch für alle im Netz der Halle
-  --wechsel S     Sekunden je Seite der Anzeigetafel (3 bis 600, sonst 15)
-  --mannschaft K  zeigt auf den Seiten der Kategorien auch die Mannschaftswertung
-                  (K Teilnehmer je Mannschaft zählen, 1 bis 10)
-  --verzeichnis DIR  schreibt dieselben Seiten nach jeder Änderung auch als Dateien nach DIR
-                  (index.html, kategorie-N.html, tafel-N.html), für einen Webserver wie
-                  lighttpd oder nginx, der sie an beliebig viele Handys ausliefert
-Mit --adresse 0.0.0.0 kann jedes Gerät im selben Netz die Seiten abrufen; die Adresse steht
-beim Start da und als QR-Code auf der Übersicht zum Aushängen.
-)";
-
-constexpr const char* STATIONS_HELP = R"(Aufruf: malvetrin-daten stationen WETTKAMPF.dat --widersprueche
-
-Die Stationen der Disziplinen schreiben ihre Ergebnisse in den Eingang neben der Datendatei
-(WETTKAMPF.ein). Das Programm übernimmt sie, sobald die Datei geladen ist: in ein leeres Feld,
-oder wenn das Feld schon denselben Wert hat. Steht im Feld ein anderer Wert, oder wird es gerade
-eingetippt, bleibt der Wert des Pults, und der Eintrag wartet als Widerspruch.
-  --widersprueche  listet die Widersprüche: Station, Teilnehmer, Feld, der Wert des Pults und
-                   der der Station, wie die Listen sie drucken, und wann und von wo er kam;
-                   dazu die Einträge, deren Teilnehmer (Name, Vorname und Kategorie) es nicht
-                   oder mehrmals gibt. Beigelegt ist ein Widerspruch, sobald im Programm der
-                   gewünschte Wert eingetippt ist (auch der, der schon dasteht) oder das Feld den
-                   Wert der Station hat.
-)";
-
 struct Command {
     const char* name;
     const char* help;
@@ -205,7 +45,7 @@ struct Command {
     const char* options;  // the options it takes, each followed by a blank
 };
 
-constexpr Command commands[] = {
+const Command commands[] = {
     {"import", IMPORT_HELP, "import LISTE.csv WETTKAMPF.dat", 2, ""},
     {"export", EXPORT_HELP, "export WETTKAMPF.dat ERGEBNIS.csv", 2, ""},
     {"html", HTML_HELP, "html WETTKAMPF.dat ERGEBNIS.html [--mannschaft K]", 2, "--mannschaft "},
@@ -220,6 +60,11 @@ constexpr Command commands[] = {
     {"anzeige", DISPLAY_HELP,
      "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K] [--verzeichnis DIR]", 1,
      "--port --adresse --wechsel --mannschaft --verzeichnis "},
+    {"pruefen", CHECK_HELP, "pruefen WETTKAMPF.dat [--kategorie N] [--html AUSGABE]", 1,
+     "--kategorie --html "},
+    {"freigabe", RELEASE_HELP,
+     "freigabe WETTKAMPF.dat --kategorie N [--einspruch MINUTEN] [--trotzdem] [--zuruecknehmen]", 1,
+     "--kategorie --einspruch --trotzdem --zuruecknehmen "},
     {"stationen", STATIONS_HELP, "stationen WETTKAMPF.dat --widersprueche", 1, "--widersprueche "},
 };
 
@@ -240,6 +85,9 @@ struct Arguments {
     std::string address;     // --adresse
     std::string change;      // --wechsel
     std::string directory;   // --verzeichnis
+    std::string protest;     // --einspruch
+    bool anyway = false;     // --trotzdem
+    bool withdraw = false;   // --zuruecknehmen
     bool conflicts = false;  // --widersprueche
     bool help = false;
 };
@@ -319,17 +167,21 @@ public:
                 args.help = true;
                 continue;
             }
-            // The options without a value.
-            if (bool* flag = word == "--widersprueche" ? &args.conflicts : nullptr; flag != nullptr) {
-                if (std::string_view(command.options).find(word + " ") == std::string_view::npos)
-                    return wrong_call(command, "unbekannte Option „" + printable(word) + "“");
-                *flag = true;
-                continue;
-            }
             std::string name = word;
             std::string value;
             bool has_value = false;
             const std::size_t equals = word.find('=');
+            bool* flag = word == "--trotzdem"        ? &args.anyway
+                         : word == "--zuruecknehmen" ? &args.withdraw
+                         : word == "--widersprueche" ? &args.conflicts
+                                                     : nullptr;
+            if (flag != nullptr) {
+                if (std::string_view(command.options).find(word + " ") == std::string_view::npos) {
+                    return wrong_call(command, "unbekannte Option „" + printable(word) + "“");
+                }
+                *flag = true;
+                continue;
+            }
             if (equals != std::string::npos) {
                 name = word.substr(0, equals);
                 value = word.substr(equals + 1);
@@ -345,6 +197,7 @@ public:
                                   : name == "--adresse"                           ? &args.address
                                   : name == "--wechsel"                           ? &args.change
                                   : name == "--verzeichnis"                       ? &args.directory
+                                  : name == "--einspruch"                         ? &args.protest
                                                                                   : nullptr;
             const bool taken = std::string_view(command.options).find(name + " ") != std::string_view::npos;
             if (!taken || target == nullptr) {
@@ -376,10 +229,10 @@ public:
         return EXIT_DONE;
     }
 
-    void note_without_category(const std::string& data_path) {
+    void note_without_category(const Competition& c, const std::string& data_path) {
         int without = 0;
-        for (int i = 0; i < competition.participant_count; ++i) {
-            if (category_of(participant(i)) == CATEGORY_NONE) ++without;
+        for (int i = 0; i < table_count(c); ++i) {
+            if (category_of(c.participants[static_cast<std::size_t>(i)]) == CATEGORY_NONE) ++without;
         }
         if (without > 0) {
             note(data_path + ": Hinweis: " + std::to_string(without) +
@@ -415,14 +268,21 @@ public:
                     "oder „CSV UTF-8“ speichern");
         }
 
-        const bool existing = file_exists(data_path);
-        if (existing) {
-            if (load_competition(data_path, error) != 0) return failed(error + "; nichts geschrieben");
-        } else {
-            start_new_competition();
+        // The program works on the file: its next save would replace what the import added.
+        if (int holder = 0; locked_elsewhere(data_path.c_str(), holder)) {
+            return failed(data_path + ": wird schon in einem anderen Fenster bearbeitet" +
+                          (holder > 0 ? " (Prozess " + std::to_string(holder) + ")" : std::string()) +
+                          "; nichts geschrieben, erst dort speichern und beenden");
         }
-        const int before = competition.participant_count;
-        const ImportResult result = import_participants(table, competition.participants.data(), before);
+        const bool existing = file_exists(data_path);
+        Competition c;
+        if (existing) {
+            if (load_competition(data_path, c, error) != 0) return failed(error + "; nichts geschrieben");
+        } else {
+            start_new_competition(c);
+        }
+        const int before = c.participant_count;
+        const ImportResult result = import_participants(table, c.participants.data(), before);
         // Warnings and errors in the order of the lines they concern.
         std::vector<ImportNote> notes;
         for (const ImportNote& warning : result.warnings)
@@ -439,23 +299,25 @@ public:
         }
 
         const int added = static_cast<int>(result.participants.size());
-        competition.participant_count = static_cast<std::int16_t>(before + added);
-        if (grow_participant_table() != 0)
+        c.participant_count = static_cast<std::int16_t>(before + added);
+        if (grow_participant_table(c) != 0)
             return failed(data_path + ": nicht genug Speicher; nichts geschrieben");
         for (int i = 0; i < added; ++i)
-            participant(before + i) = result.participants[static_cast<std::size_t>(i)];
-        if (save_competition(data_path, error) != 0) return failed(error);
+            c.participants[static_cast<std::size_t>(before + i)] =
+                result.participants[static_cast<std::size_t>(i)];
+        if (save_competition(c, data_path, error) != 0) return failed(error);
         say(std::to_string(added) + " Teilnehmer aus " + list_path + " übernommen; " + data_path +
-            (existing ? "" : " neu angelegt,") + " hat jetzt " +
-            std::to_string(competition.participant_count) + " Teilnehmer.");
+            (existing ? "" : " neu angelegt,") + " hat jetzt " + std::to_string(c.participant_count) +
+            " Teilnehmer.");
         return EXIT_DONE;
     }
 
     int export_results(const std::string& data_path, const std::string& csv_path) {
         std::string error;
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         if (check_output(csv_path) != EXIT_DONE) return EXIT_FAILED;
-        const Ranking ranking = rank_participants(competition, RankingOptions{});
+        const Ranking ranking = rank_participants(c, RankingOptions{});
         if (write(csv_path, results_csv(ranking)) != EXIT_DONE) return EXIT_FAILED;
         say("Ergebnisse von " + std::to_string(ranking.rows.size()) +
             (ranking.rows.size() == 1 ? " Teilnehmer" : " Teilnehmern") + " in " + csv_path +
@@ -470,13 +332,15 @@ public:
         const std::string& data_path = args.files[0];
         const std::string& html_path = args.files[1];
         std::string error;
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         if (check_output(html_path) != EXIT_DONE) return EXIT_FAILED;
-        note_without_category(data_path);
+        note_without_category(c, data_path);
         const std::vector<CategoryTeams> teams =
-            counting > 0 ? team_rankings(ranked_entries(), CATEGORY_NONE, counting)
+            counting > 0 ? team_rankings(ranked_entries(c), CATEGORY_NONE, counting)
                          : std::vector<CategoryTeams>{};
-        if (write(html_path, results_html(rank_participants(competition, RankingOptions{}), teams)) !=
+        const std::vector<CategoryState> states = category_states(c, data_path);
+        if (write(html_path, results_html(c, rank_participants(c, RankingOptions{}), teams, states)) !=
             EXIT_DONE)
             return EXIT_FAILED;
         say("Ergebnisseite " + html_path + " geschrieben.");
@@ -491,17 +355,18 @@ public:
         if (parse_category(command, args.category, only) != EXIT_DONE) return EXIT_WRONG_CALL;
         const std::string& data_path = args.files[0];
         std::string error;
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         const std::string& output_path = !args.csv.empty() ? args.csv : args.html;
         if (!output_path.empty() && check_output(output_path) != EXIT_DONE) return EXIT_FAILED;
 
-        const std::vector<HandicapStart> starts = handicap_starts(only);
+        const std::vector<HandicapStart> starts = handicap_starts(c, only);
         if (starts.empty())
             return failed(data_path + ": kein Teilnehmer hat eine Kategorie, es gibt keinen Jagdstart");
         if (only != CATEGORY_NONE && starts.front().starters.empty()) {
             return failed(data_path + ": die Kategorie " + category_name(only) + " hat keine Teilnehmer");
         }
-        if (only == CATEGORY_NONE) note_without_category(data_path);
+        if (only == CATEGORY_NONE) note_without_category(c, data_path);
         if (!args.csv.empty()) {
             for (const HandicapStart& start : starts) {
                 if (!start.possible) note(data_path + ": Hinweis: " + no_handicap_text(start));
@@ -509,11 +374,11 @@ public:
             if (write(args.csv, handicap_csv(starts)) != EXIT_DONE) return EXIT_FAILED;
             say("Jagdstart in " + args.csv + " geschrieben.");
         } else if (!args.html.empty()) {
-            if (write(args.html, handicap_html(starts)) != EXIT_DONE) return EXIT_FAILED;
+            if (write(args.html, handicap_html(c, starts)) != EXIT_DONE) return EXIT_FAILED;
             say("Jagdstart in " + args.html + " geschrieben.");
         } else {
             // The list's names come from the data file as code page 437 glyphs: nothing to escape.
-            m_output.out += handicap_text(starts);
+            m_output.out += handicap_text(c, starts);
         }
         return EXIT_DONE;
     }
@@ -530,11 +395,12 @@ public:
         }
         const std::string& data_path = args.files[0];
         std::string error;
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         for (const std::string* path : {&args.csv, &args.html}) {
             if (!path->empty() && check_output(*path) != EXIT_DONE) return EXIT_FAILED;
         }
-        const std::vector<CategoryTeams> rankings = team_rankings(ranked_entries(), only, counting);
+        const std::vector<CategoryTeams> rankings = team_rankings(ranked_entries(c), only, counting);
         if (rankings.empty()) {
             return failed(data_path +
                           ": kein Teilnehmer hat eine Kategorie, es gibt keine Mannschaftswertung");
@@ -542,10 +408,10 @@ public:
         if (only != CATEGORY_NONE && rankings.front().participants == 0) {
             return failed(data_path + ": die Kategorie " + category_name(only) + " hat keine Teilnehmer");
         }
-        if (only == CATEGORY_NONE) note_without_category(data_path);
+        if (only == CATEGORY_NONE) note_without_category(c, data_path);
         if (args.csv.empty() && args.html.empty()) {
             // Names and clubs come from the data file as code page 437 glyphs: nothing to escape.
-            m_output.out += teams_text(rankings);
+            m_output.out += teams_text(c, rankings);
             return EXIT_DONE;
         }
         if (!args.csv.empty()) {
@@ -553,7 +419,7 @@ public:
             say("Mannschaftswertung in " + args.csv + " geschrieben.");
         }
         if (!args.html.empty()) {
-            if (write(args.html, teams_html(rankings)) != EXIT_DONE) return EXIT_FAILED;
+            if (write(args.html, teams_html(c, rankings)) != EXIT_DONE) return EXIT_FAILED;
             say("Mannschaftswertung in " + args.html + " geschrieben.");
         }
         return EXIT_DONE;
@@ -577,12 +443,13 @@ public:
         if (!args.form.empty() && read_input_file(args.form, LIST_SIZE_LIMIT, form, error) != 0) {
             return failed(error);
         }
-        if (load_competition(data_path, error) != 0) return failed(error);
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
         if (check_output(page_path) != EXIT_DONE) return EXIT_FAILED;
         if (!args.form.empty() && same_file(args.form, page_path)) {
             return failed(page_path + ": ist die Vorlage und wird nicht überschrieben");
         }
-        const std::vector<RankedEntry> entries = certificate_entries(ranked_entries(), only, up_to);
+        const std::vector<RankedEntry> entries = certificate_entries(ranked_entries(c), only, up_to);
         if (entries.empty()) {
             return failed(data_path +
                           (only == CATEGORY_NONE
@@ -591,10 +458,10 @@ public:
         }
         std::string page;
         if (args.form.empty()) {
-            page = certificates_html(entries);
+            page = certificates_html(c, entries);
         } else {
             std::vector<TemplateProblem> problems;
-            if (certificates_from_template(form, entries, page, problems) != 0) {
+            if (certificates_from_template(c, form, entries, page, problems) != 0) {
                 for (const TemplateProblem& problem : problems) {
                     note(args.form + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " +
                          problem.text);
@@ -603,7 +470,8 @@ public:
                               " Fehler in der Vorlage, " + page_path + " wurde nicht geschrieben");
             }
         }
-        if (only == CATEGORY_NONE) note_without_category(data_path);
+        if (only == CATEGORY_NONE) note_without_category(c, data_path);
+        note_not_released(c, data_path, entries);
         if (write(page_path, page) != EXIT_DONE) return EXIT_FAILED;
         say(std::to_string(entries.size()) + (entries.size() == 1 ? " Urkunde" : " Urkunden") + " in " +
             page_path + " geschrieben.");
@@ -659,12 +527,114 @@ public:
         return EXIT_DONE;
     }
 
+    int check(const Command& command, const Arguments& args) {
+        Category only = CATEGORY_NONE;
+        if (parse_category(command, args.category, only) != EXIT_DONE) return EXIT_WRONG_CALL;
+        const std::string& data_path = args.files[0];
+        std::string error;
+        Competition c;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
+        if (!args.html.empty() && check_output(args.html) != EXIT_DONE) return EXIT_FAILED;
+        const std::vector<Finding> findings = plausibility_findings(c, only);
+        if (!args.html.empty() && write(args.html, findings_html(c, findings)) != EXIT_DONE)
+            return EXIT_FAILED;
+        if (findings.empty()) {
+            say("Keine Auffälligkeiten.");
+        } else {
+            for (const Finding& finding : findings) say(finding_line(finding));
+            say(std::to_string(findings.size()) +
+                (findings.size() == 1 ? " Auffälligkeit" : " Auffälligkeiten") + " in " + data_path + ".");
+        }
+        if (!args.html.empty()) say("Liste in " + args.html + " geschrieben.");
+        return findings.empty() ? EXIT_DONE : EXIT_FINDINGS;
+    }
+
+    int release(const Command& command, const Arguments& args) {
+        if (args.category.empty()) return wrong_call(command, "welche Kategorie? --kategorie N fehlt");
+        if (args.withdraw && (args.anyway || !args.protest.empty())) {
+            return wrong_call(command, "--zuruecknehmen geht nicht mit --trotzdem oder --einspruch");
+        }
+        Category only = CATEGORY_NONE;
+        if (parse_category(command, args.category, only) != EXIT_DONE) return EXIT_WRONG_CALL;
+        int minutes = DEFAULT_PROTEST_MINUTES;
+        if (!args.protest.empty() &&
+            number_option(command, "--einspruch", args.protest, 0, MAX_PROTEST_MINUTES, minutes) != EXIT_DONE)
+            return EXIT_WRONG_CALL;
+        const std::string& data_path = args.files[0];
+        const std::string release_path = release_file_path(data_path);
+        std::string error;
+        Competition c;
+        Releases releases;
+        if (load_competition(data_path, c, error) != 0) return failed(error);
+        if (check_output(release_path) != EXIT_DONE) return EXIT_FAILED;
+        if (read_releases(data_path, releases, error) != 0) return failed(error + "; nichts geschrieben");
+        const std::string name = category_name(only);
+        if (args.withdraw) {
+            if (!take_out_release(releases, only)) {
+                return failed(data_path + ": " + name + " ist nicht freigegeben; nichts geändert");
+            }
+            if (write(release_path, encode_releases(releases)) != EXIT_DONE) return EXIT_FAILED;
+            say("Freigabe von " + name + " zurückgenommen: wieder vorläufiges Ergebnis (" + release_path +
+                ").");
+            return EXIT_DONE;
+        }
+        const std::vector<Finding> findings = plausibility_findings(c, only);
+        if (c.category_counts[only] == 0) {
+            return failed(data_path + ": die Kategorie " + name +
+                          " hat keine Teilnehmer; nichts freigegeben");
+        }
+        if (!findings.empty() && !args.anyway) {
+            for (const Finding& finding : findings) note(finding_line(finding));
+            note(data_path + ": " + name + " nicht freigegeben: „pruefen“ findet " +
+                 std::to_string(findings.size()) +
+                 (findings.size() == 1 ? " Auffälligkeit" : " Auffälligkeiten") +
+                 "; erst nachsehen und verbessern, oder mit --trotzdem freigeben");
+            return EXIT_FINDINGS;
+        }
+        for (const Finding& finding : findings) note("Hinweis: " + finding_line(finding));
+        const std::time_t now = std::time(nullptr);
+        put_release(releases, release_of_now(c, only, now, minutes));
+        if (write(release_path, encode_releases(releases)) != EXIT_DONE) return EXIT_FAILED;
+        const CategoryState state = category_state(c, only, releases, now, now);
+        say(state_line_text(state) + " (" + release_path + ").");
+        return EXIT_DONE;
+    }
+
     // The station service; until it is built the command only lists the conflicts.
     int stations(const Command& command, const Arguments&) {
         return wrong_call(command, "ohne --widersprueche gibt es nichts zu tun");
     }
 
 private:
+    // The state of every category of c, the data file's releases read beside it; when they cannot
+    // be read, every category is provisional and a line says why.
+    std::vector<CategoryState> category_states(const Competition& c, const std::string& data_path) {
+        Releases releases;
+        std::string error;
+        if (read_releases(data_path, releases, error) != 0) {
+            note(error + "; alle Kategorien gelten als vorläufig");
+        }
+        struct stat info {};
+        const std::time_t data_time = ::stat(data_path.c_str(), &info) == 0 ? info.st_mtim.tv_sec : 0;
+        return mv::category_states(c, releases, data_time, std::time(nullptr));
+    }
+
+    // One line for each category of the certificates whose results are not released as they are.
+    void note_not_released(const Competition& c, const std::string& data_path,
+                           const std::vector<RankedEntry>& entries) {
+        const std::vector<CategoryState> states = category_states(c, data_path);
+        for (const CategoryState& state : states) {
+            const bool listed = std::any_of(entries.begin(), entries.end(), [&](const RankedEntry& e) {
+                return e.category == state.category;
+            });
+            if (!listed || state.stage == ReleaseStage::official) continue;
+            note(data_path + ": Hinweis: " + category_name(state.category) +
+                 (state.stage == ReleaseStage::provisional
+                      ? " ist nicht freigegeben; die Urkunden zeigen das vorläufige Ergebnis"
+                      : " wurde nach der Freigabe geändert; die Urkunden zeigen den Stand jetzt"));
+        }
+    }
+
     CommandOutput& m_output;
     LiveDisplay m_live;
 };
@@ -686,9 +656,8 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
     }
     if (command == nullptr) {
         output.err += std::string(PROGRAM) + ": unbekannter Befehl „" + printable(arguments[0]) +
-                      "“ (import, export, html, jagdstart, mannschaft, urkunden, anzeige oder stationen; "
-                      "--help erklärt "
-                      "sie)\n";
+                      "“ (import, export, html, jagdstart, mannschaft, urkunden, anzeige, pruefen, "
+                      "freigabe oder stationen; --help erklärt sie)\n";
         return EXIT_WRONG_CALL;
     }
 
@@ -710,6 +679,8 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
     if (is("mannschaft")) return run.teams(*command, args);
     if (is("urkunden")) return run.certificates(*command, args);
     if (is("anzeige")) return run.display(*command, args);
+    if (is("pruefen")) return run.check(*command, args);
+    if (is("freigabe")) return run.release(*command, args);
     if (is("stationen")) {
         if (args.conflicts) return list_station_conflicts(args.files[0], output.out, output.err);
         return run.stations(*command, args);

@@ -13,6 +13,7 @@ namespace mv {
 inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_FAILED = 1;      // a file could not be read or written, or held errors
 inline constexpr int EXIT_WRONG_CALL = 2;  // unknown command or option, arguments missing
+inline constexpr int EXIT_FINDINGS = 3;    // pruefen found something (freigabe refused for it)
 
 // What the command writes to standard output and standard error (UTF-8).
 struct CommandOutput {

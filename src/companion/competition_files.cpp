@@ -61,15 +61,15 @@ std::string error_text(int error) {
     return utf8_of_cp437(file_error_text(error));
 }
 
-void start_new_competition() {
-    reset_competition();
-    set_defaults();
+void start_new_competition(Competition& c) {
+    c = Competition{};
+    set_defaults(c);
 }
 
-int load_competition(const std::string& path, std::string& error) {
-    start_new_competition();
+int load_competition(const std::string& path, Competition& c, std::string& error) {
+    start_new_competition(c);
     int read_error = 0;
-    switch (load_data_file(path.c_str(), read_error)) {
+    switch (load_data_file(path.c_str(), c, read_error)) {
         case DecodeResult::ok:
             return 0;
         case DecodeResult::unreadable:
@@ -92,8 +92,8 @@ int load_competition(const std::string& path, std::string& error) {
     return -1;
 }
 
-int save_competition(const std::string& path, std::string& error) {
-    const std::vector<unsigned char> bytes = encode_data_file(competition);
+int save_competition(const Competition& c, const std::string& path, std::string& error) {
+    const std::vector<unsigned char> bytes = encode_data_file(c);
     int write_error = 0;
     const WriteResult result = write_in_directory(path, write_error, [&](const char* name) {
         // Only a file that is there is kept as the backup: the backup step first removes an

@@ -9,20 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "competition/competition_state.h"
+
 namespace mv {
 
-// Loads the data file at path into the global competition, after a fresh start's state (the
-// built-in rating basis, so that files without fencing arrays score as in the program). 0, or
-// -1 with a message in German (the file's path in front) in error.
-[[nodiscard]] int load_competition(const std::string& path, std::string& error);
+// Loads the data file at path into c, after a fresh start's state (the built-in rating basis,
+// so that files without fencing arrays score as in the program). 0, or -1 with a message in
+// German (the file's path in front) in error.
+[[nodiscard]] int load_competition(const std::string& path, Competition& c, std::string& error);
 
-// A fresh competition as the program starts with: built-in rating basis, today's date.
-void start_new_competition();
+// Makes c a fresh competition as the program starts with: built-in rating basis, today's date.
+void start_new_competition(Competition& c);
 
-// Writes the global competition as the data file at path: a temporary file beside it, flushed
+// Writes c as the data file at path: a temporary file beside it, flushed
 // to disk, then renamed; an existing file becomes its backup by the program's rule. 0, or -1
 // with a message in error (the old file then keeps its name and content).
-[[nodiscard]] int save_competition(const std::string& path, std::string& error);
+[[nodiscard]] int save_competition(const Competition& c, const std::string& path, std::string& error);
 
 // Writes bytes as the file at path the same safe way, without a backup. 0 or -1 and error.
 [[nodiscard]] int write_output_file(const std::string& path, const std::string& bytes, std::string& error);

@@ -12,8 +12,8 @@ namespace mv {
 
 namespace {
 
-int points_before_run(const Participant& p) {
-    return swim_points(p) + fencing_points(p) + shooting_points(p) + riding_points_of(p);
+int points_before_run(const Competition& c, const Participant& p) {
+    return swim_points(c, p) + fencing_points(c, p) + shooting_points(c, p) + riding_points_of(c, p);
 }
 
 constexpr const char* CSV_LINE_END = "\r\n";
@@ -32,8 +32,8 @@ std::string start_time_text(int seconds) {
     return std::to_string(minutes) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
 }
 
-std::vector<HandicapStart> handicap_starts(Category only) {
-    const Ranking ranking = rank_participants(competition, RankingOptions{});
+std::vector<HandicapStart> handicap_starts(Competition& c, Category only) {
+    const Ranking ranking = rank_participants(c, RankingOptions{});
     std::vector<HandicapStart> starts;
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
         if (only != CATEGORY_NONE && category != only) continue;
@@ -41,10 +41,10 @@ std::vector<HandicapStart> handicap_starts(Category only) {
         if (list.empty() && only == CATEGORY_NONE) continue;
         HandicapStart start;
         start.category = category;
-        start.points_per_second = competition.rating_basis.run_points_per_second[category];
+        start.points_per_second = c.rating_basis.run_points_per_second[category];
         start.possible = start.points_per_second > 0;
         for (const RankedParticipant& row : list) {
-            start.starters.push_back({row.participant, points_before_run(*row.participant), 0});
+            start.starters.push_back({row.participant, points_before_run(c, *row.participant), 0});
         }
         // The result list's order breaks ties: it stays among equal totals.
         std::stable_sort(
@@ -66,8 +66,8 @@ std::string no_handicap_text(const HandicapStart& start) {
            std::to_string(start.points_per_second) + " Punkte je Sekunde";
 }
 
-std::string handicap_text(const std::vector<HandicapStart>& starts) {
-    std::string out = text_list_heading("Jagdstart");
+std::string handicap_text(const Competition& c, const std::vector<HandicapStart>& starts) {
+    std::string out = text_list_heading(c, "Jagdstart");
     for (const HandicapStart& start : starts) {
         out += "\n";
         if (!start.possible) {
@@ -106,7 +106,7 @@ std::string handicap_csv(const std::vector<HandicapStart>& starts) {
     return out;
 }
 
-std::string handicap_html(const std::vector<HandicapStart>& starts) {
+std::string handicap_html(const Competition& c, const std::vector<HandicapStart>& starts) {
     static const std::vector<HtmlColumn> columns = {
         {"Start", nullptr, true, false},
         {"Name", nullptr, false, false},
@@ -130,7 +130,7 @@ std::string handicap_html(const std::vector<HandicapStart>& starts) {
                                  std::to_string(start.points_per_second) + " Punkte je Sekunde beim Laufen";
         sections.push_back({category_name(start.category), note, html_table(columns, cells, false)});
     }
-    return html_document("Jagdstart", sections, "Noch kein Teilnehmer hat eine Kategorie.");
+    return html_document(c, "Jagdstart", sections, "Noch kein Teilnehmer hat eine Kategorie.");
 }
 
 }  // namespace mv

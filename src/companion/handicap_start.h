@@ -32,15 +32,15 @@ int start_delay(int leader_points, int own_points, int points_per_second);
 std::string start_time_text(int seconds);
 
 // The handicap start of every category with participants, or of the one category given
-// (CATEGORY_NONE: all). Sorts the participant table of the global competition as the result
-// list does; equal totals start together, in the order the result list gives them.
-std::vector<HandicapStart> handicap_starts(Category only);
+// (CATEGORY_NONE: all). Sorts the participant table of c as the result list does; equal totals start
+// together, in the order the result list gives them.
+std::vector<HandicapStart> handicap_starts(Competition& c, Category only);
 
 // The three forms of the lists: a text list to print (UTF-8), a CSV file for a spreadsheet and
-// a web page. Title and date come from the global competition.
-std::string handicap_text(const std::vector<HandicapStart>& starts);
+// a web page. Title and date come from c.
+std::string handicap_text(const Competition& c, const std::vector<HandicapStart>& starts);
 std::string handicap_csv(const std::vector<HandicapStart>& starts);
-std::string handicap_html(const std::vector<HandicapStart>& starts);
+std::string handicap_html(const Competition& c, const std::vector<HandicapStart>& starts);
 
 // The sentence for a category without a handicap start.
 std::string no_handicap_text(const HandicapStart& start);

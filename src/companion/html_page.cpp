@@ -59,16 +59,17 @@ std::string heading_of(const std::string& title, const std::string& kind) {
 
 const char* html_style() { return STYLE; }
 
-std::string html_document(const std::string& kind, const std::vector<HtmlSection>& sections,
-                          const std::string& empty_text) {
-    const std::string title = utf8_of_field(competition.title);
-    const std::string date = utf8_of_field(competition.date);
+std::string html_document(const Competition& c, const std::string& kind,
+                          const std::vector<HtmlSection>& sections, const std::string& empty_text,
+                          const char* extra_style) {
+    const std::string title = utf8_of_field(c.title);
+    const std::string date = utf8_of_field(c.date);
     const std::string meta = html_escaped(kind + (date.empty() ? "" : " · Datum " + date));
     std::string out;
     out += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>" + html_escaped(title.empty() ? kind : kind + " – " + title) + "</title>\n";
-    out += "<style>" + std::string(STYLE) + "</style>\n</head>\n<body>\n";
+    out += "<style>" + std::string(STYLE) + extra_style + "</style>\n</head>\n<body>\n";
     out += "<header>\n<h1>" + html_escaped(heading_of(title, kind)) + "</h1>\n";
     out += "<p class=\"meta\">" + meta + "</p>\n</header>\n";
     if (sections.empty()) {

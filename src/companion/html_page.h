@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "competition/competition_state.h"
+
 namespace mv {
 
 struct HtmlSection {
@@ -16,9 +18,10 @@ struct HtmlSection {
 };
 
 // The whole page; kind names it ("Ergebnisliste", "Jagdstart"), empty_text stands in for
-// sections when there are none. Title and date come from the global competition.
-std::string html_document(const std::string& kind, const std::vector<HtmlSection>& sections,
-                          const std::string& empty_text);
+// sections when there are none. Title and date come from c; extra_style follows the pages' own.
+std::string html_document(const Competition& c, const std::string& kind,
+                          const std::vector<HtmlSection>& sections, const std::string& empty_text,
+                          const char* extra_style = "");
 
 // The style sheet of these pages, for other pages of the same look.
 const char* html_style();

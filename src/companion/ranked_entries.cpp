@@ -12,9 +12,9 @@ std::string certificate_time(Hundredths time) {
     return text;
 }
 
-std::vector<RankedEntry> ranked_entries() {
+std::vector<RankedEntry> ranked_entries(Competition& c) {
     std::vector<RankedEntry> entries;
-    const Ranking ranking = rank_participants(competition, RankingOptions{});
+    const Ranking ranking = rank_participants(c, RankingOptions{});
     for (const RankedParticipant& row : ranking.rows) {
         if (row.category == CATEGORY_NONE) continue;
         const Participant& p = *row.participant;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "competition/category.h"
+#include "competition/competition_state.h"
 #include "competition/time_value.h"
 
 namespace mv {
@@ -23,9 +24,9 @@ struct RankedEntry {
 };
 
 // Every participant with a category, category by category from Mini to Senioren männl., each in
-// the order and with the places and totals of the result list. Sorts the participant table of
-// the global competition as the result list does.
-std::vector<RankedEntry> ranked_entries();
+// the order and with the places and totals of the result list. Sorts the participant table of c
+// as the result list does.
+std::vector<RankedEntry> ranked_entries(Competition& c);
 
 // A time as a certificate shows it: the result list's form without a leading zero ("2:20,40",
 // "0:59,10"), empty for no time.

@@ -32,7 +32,8 @@ std::vector<std::string> result_cells(const RankedParticipant& row) {
     };
 }
 
-std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams>& teams) {
+std::string results_html(const Competition& c, const Ranking& ranking,
+                         const std::vector<CategoryTeams>& teams, const std::vector<CategoryState>& states) {
     std::vector<HtmlSection> sections;
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
         const std::vector<RankedParticipant> list = rows_of(ranking, category);
@@ -40,14 +41,19 @@ std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams
         std::vector<std::vector<std::string>> cells;
         for (const RankedParticipant& row : list) cells.push_back(result_cells(row));
         const std::string count = std::to_string(list.size()) + " Teilnehmer";
-        std::string body = html_table(result_columns(), cells, true);
+        std::string body;
+        for (const CategoryState& state : states) {
+            if (state.category == category) body += state_line_html(state);
+        }
+        body += html_table(result_columns(), cells, true);
         for (const CategoryTeams& category_teams : teams) {
             if (category_teams.category != category) continue;
             body += team_section_html(category_teams);
         }
         sections.push_back({category_name(category), count, body});
     }
-    return html_document("Ergebnisliste", sections, "Noch kein Teilnehmer hat eine Kategorie.");
+    return html_document(c, "Ergebnisliste", sections, "Noch kein Teilnehmer hat eine Kategorie.",
+                         states.empty() ? "" : state_line_style());
 }
 
 }  // namespace mv

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "companion/html_page.h"
+#include "companion/release_state.h"
 #include "companion/team_lists.h"
 #include "scoring/ranking.h"
 
@@ -15,9 +16,12 @@ namespace mv {
 const std::vector<HtmlColumn>& result_columns();
 std::vector<std::string> result_cells(const RankedParticipant& row);
 
-// The page: per category with participants its place, name, club, the points of each
-// discipline and the total. Participants without a category are in no list. A category's team
-// ranking out of teams, where teams has one, follows its list.
-std::string results_html(const Ranking& ranking, const std::vector<CategoryTeams>& teams = {});
+// The page: per category with participants its state line (out of states, where it has one),
+// then its place, name, club, the points of each discipline and the total. Participants without
+// a category are in no list. A category's team ranking out of teams, where teams has one,
+// follows its list.
+std::string results_html(const Competition& c, const Ranking& ranking,
+                         const std::vector<CategoryTeams>& teams = {},
+                         const std::vector<CategoryState>& states = {});
 
 }  // namespace mv

@@ -78,7 +78,7 @@ std::int64_t modified_ns(const std::string& path) {
 // The book to go by: the running desk's view when it is not older than the data file (it knows
 // the changes the file lacks yet), else the one saved with the file. Its open entries are found
 // again in the inbox; those of the saved book are looked at anew against the file.
-void desk_book(const std::string& data_path, const InboxRead& whole, std::uint32_t first_line,
+void desk_book(Competition& c, const std::string& data_path, const InboxRead& whole, std::uint32_t first_line,
                InboxBook& book) {
     const std::string view = inbox_view_path_of(data_path);
     const std::int64_t view_time = modified_ns(view);
@@ -89,7 +89,7 @@ void desk_book(const std::string& data_path, const InboxRead& whole, std::uint32
     }
     read_book(inbox_book_path_of(data_path).c_str(), book, kept);
     restore_open_entries(book, kept, first_line, whole);
-    review_open_entries(competition, book.open, nullptr, {});
+    review_open_entries(c, book.open, nullptr, {});
 }
 
 std::string conflict_line(const OpenEntry& open) {
@@ -111,8 +111,9 @@ std::string unmatched_line(const OpenEntry& open) {
 }  // namespace
 
 int list_station_conflicts(const std::string& data_path, std::string& out, std::string& err) {
+    Competition c;
     std::string error;
-    if (load_competition(data_path, error) != 0) {
+    if (load_competition(data_path, c, error) != 0) {
         err += printable(error) + "\n";
         return EXIT_FAILED;
     }
@@ -127,15 +128,15 @@ int list_station_conflicts(const std::string& data_path, std::string& out, std::
         return EXIT_DONE;
     }
     InboxBook book;
-    desk_book(data_path, whole, inbox_first_line(inbox.c_str()), book);
+    desk_book(c, data_path, whole, inbox_first_line(inbox.c_str()), book);
     // What the desk has not seen yet it will judge as the next load does.
-    take_in_read(competition, book, whole, nullptr);
+    take_in_read(c, book, whole, nullptr);
 
     std::vector<const OpenEntry*> conflicts;
     std::vector<const OpenEntry*> unmatched;
     for (const OpenEntry& open : book.open)
         (open.why == Intake::conflict ? conflicts : unmatched).push_back(&open);
-    out += text_list_heading("Widersprüche der Stationen");
+    out += text_list_heading(c, "Widersprüche der Stationen");
     if (conflicts.empty()) {
         out += "Keine Widersprüche.\n";
     } else {

@@ -75,8 +75,8 @@ std::string teams_note(const CategoryTeams& teams) {
     return out;
 }
 
-std::string teams_text(const std::vector<CategoryTeams>& rankings) {
-    std::string out = text_list_heading("Mannschaftswertung");
+std::string teams_text(const Competition& c, const std::vector<CategoryTeams>& rankings) {
+    std::string out = text_list_heading(c, "Mannschaftswertung");
     for (const CategoryTeams& category : rankings) {
         out += "\n" + category_name(category.category) + ", " + std::to_string(category.participants) +
                " Teilnehmer\n" + teams_note(category) + "\n";
@@ -141,14 +141,14 @@ std::string team_section_html(const CategoryTeams& teams) {
     return html;
 }
 
-std::string teams_html(const std::vector<CategoryTeams>& rankings) {
+std::string teams_html(const Competition& c, const std::vector<CategoryTeams>& rankings) {
     std::vector<HtmlSection> sections;
     for (const CategoryTeams& category : rankings) {
         // Without a team the note under the heading says all.
         const std::string body = category.teams.empty() ? "" : team_table_html(category);
         sections.push_back({category_name(category.category), teams_note(category), body});
     }
-    return html_document("Mannschaftswertung", sections, "Noch kein Teilnehmer hat eine Kategorie.");
+    return html_document(c, "Mannschaftswertung", sections, "Noch kein Teilnehmer hat eine Kategorie.");
 }
 
 }  // namespace mv

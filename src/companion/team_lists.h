@@ -36,8 +36,8 @@ std::string members_text(const Team& team);
 // The sentence under a category's heading: "2 Mannschaften, die besten 3 zählen".
 std::string teams_note(const CategoryTeams& teams);
 
-// Text list for the terminal and the printer (UTF-8); title and date of the global competition.
-std::string teams_text(const std::vector<CategoryTeams>& rankings);
+// Text list for the terminal and the printer (UTF-8); title and date of c.
+std::string teams_text(const Competition& c, const std::vector<CategoryTeams>& rankings);
 
 // Kategorie;Platz;Verein;Punkte;Mitglieder;Gewertet, UTF-8 with byte order mark, ';', CRLF.
 std::string teams_csv(const std::vector<CategoryTeams>& rankings);
@@ -51,6 +51,6 @@ std::string team_table_html(const CategoryTeams& teams);
 std::string team_section_html(const CategoryTeams& teams);
 
 // The whole self-contained page, one section per category.
-std::string teams_html(const std::vector<CategoryTeams>& rankings);
+std::string teams_html(const Competition& c, const std::vector<CategoryTeams>& rankings);
 
 }  // namespace mv

@@ -114,9 +114,9 @@ std::string padded(std::string_view text, std::size_t width, bool left) {
     return left ? std::string(text) + fill : fill + std::string(text);
 }
 
-std::string text_list_heading(const char* name) {
-    const std::string title = utf8_of_field(competition.title);
-    const std::string date = utf8_of_field(competition.date);
+std::string text_list_heading(const Competition& c, const char* name) {
+    const std::string title = utf8_of_field(c.title);
+    const std::string date = utf8_of_field(c.date);
     std::string out = name;
     if (!title.empty()) out += "  " + title;
     if (!date.empty()) out += "  Datum " + date;

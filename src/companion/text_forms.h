@@ -49,6 +49,6 @@ std::string padded(std::string_view text, std::size_t width, bool left = true);
 
 // The first line of a text list: its name, then the competition's title and date where they
 // are given ("Jagdstart  Kreismeisterschaft  Datum 14.06.25"), and the line end.
-std::string text_list_heading(const char* name);
+std::string text_list_heading(const Competition& c, const char* name);
 
 }  // namespace mv

@@ -70,18 +70,18 @@ Category category_of(const Participant& participant) {
     }
 }
 
-void recount_categories() {
-    for (auto& count : competition.category_counts) count = 0;
-    const int count = table_count();
+void recount_categories(Competition& c) {
+    for (auto& count : c.category_counts) count = 0;
+    const int count = table_count(c);
     for (int i = 0; i < count; ++i) {
-        Participant& p = participant(i);
+        Participant& p = c.participants[static_cast<std::size_t>(i)];
         if (p.sex == 'w') p.sex = 'W';
         if (p.sex == 'm') p.sex = 'M';
         if (p.sex != 'W' && p.sex != 'M') p.sex = '\0';
     }
     for (int i = 0; i < count; ++i) {
-        const Category c = category_of(participant(i));
-        if (c >= 0 && c < CATEGORY_COUNT) ++competition.category_counts[c];
+        const Category category = category_of(c.participants[static_cast<std::size_t>(i)]);
+        if (category >= 0 && category < CATEGORY_COUNT) ++c.category_counts[category];
     }
 }
 

@@ -40,7 +40,7 @@ extern const char (&discipline_labels)[DISCIPLINE_COUNT][DISCIPLINE_LABEL_WIDTH]
 Category category_of(const Participant& participant);
 
 // Normalises the sex letters of all participants ('w' -> 'W', 'm' -> 'M', anything else that
-// is not 'W' or 'M' -> zero byte) and refreshes competition.category_counts.
-void recount_categories();
+// is not 'W' or 'M' -> zero byte) of c and refreshes its category_counts.
+void recount_categories(Competition& c);
 
 }  // namespace mv

@@ -17,22 +17,21 @@ inline constexpr std::int32_t LARGEST_COUNT = 32767;
 
 // Grows the table to records entries, keeping the old ones and zero-filling the new ones;
 // false when the memory cannot be had, and the table is then as it was.
-bool grow_table(std::int32_t records) {
+bool grow_table(Competition& c, std::int32_t records) {
     if (records > participant_allocation_limit) return false;
     try {
-        competition.participants.resize(static_cast<std::size_t>(records), Participant{});
+        c.participants.resize(static_cast<std::size_t>(records), Participant{});
     } catch (const std::bad_alloc&) {
         // resize gives the strong guarantee: the old records are still there.
         return false;
     }
-    competition.capacity = static_cast<std::int16_t>(records);
+    c.capacity = static_cast<std::int16_t>(records);
     return true;
 }
 
 }  // namespace
 
-int grow_participant_table() {
-    Competition& c = competition;
+int grow_participant_table(Competition& c) {
     if (c.participant_count == 0) return 0;
     std::int32_t count = std::abs(static_cast<std::int32_t>(c.participant_count));
     if (count > LARGEST_COUNT) count = LARGEST_COUNT;  // the absolute value of -32768
@@ -41,9 +40,9 @@ int grow_participant_table() {
     bool ok = true;
     if (c.participants.empty()) {
         const std::int32_t first = count + FIRST_TABLE_SPARE;
-        ok = grow_table(first > LARGEST_COUNT ? LARGEST_COUNT : first);
+        ok = grow_table(c, first > LARGEST_COUNT ? LARGEST_COUNT : first);
     }
-    if (ok && c.capacity < count) ok = grow_table(count);
+    if (ok && c.capacity < count) ok = grow_table(c, count);
     if (ok) return 0;
 
     // A failed growth leaves the old table as it was; only the count must fit it again.

@@ -86,16 +86,18 @@ inline Participant& participant(int i) { return competition.participants[static_
 
 // The participants that can be addressed: participant_count, never more than the table holds
 // (a count is set before the table grows to it).
-inline int table_count() {
-    const int held = static_cast<int>(competition.participants.size());
-    return competition.participant_count < held ? competition.participant_count : held;
+inline int table_count(const Competition& c) {
+    const int held = static_cast<int>(c.participants.size());
+    return c.participant_count < held ? c.participant_count : held;
 }
+inline int table_count() { return table_count(competition); }
 
-// Makes the table hold at least participant_count records (a negative count is taken as
-// positive): room for count + 5 when it is first made, later exactly the count, new records
+// Makes the table of c hold at least its participant_count records (a negative count is taken
+// as positive): room for count + 5 when it is first made, later exactly the count, new records
 // all zero, never shrinking. 0, or -1 when the memory cannot be had: the old table and its
 // records stay, and the count is cut to the table's capacity. Shows nothing.
-int grow_participant_table();
+int grow_participant_table(Competition& c);
+inline int grow_participant_table() { return grow_participant_table(competition); }
 
 // The most records the table may ever hold; tests lower it to make an allocation fail.
 extern std::int32_t participant_allocation_limit;

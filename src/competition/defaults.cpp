@@ -60,14 +60,14 @@ void today_text_into(char* out) {
     *o = '\0';
 }
 
-void set_defaults() {
-    std::strcpy(competition.spool_file_name, "drucker");
-    RatingBasis& basis = competition.rating_basis;
+void set_defaults(Competition& into) {
+    std::strcpy(into.spool_file_name, "drucker");
+    RatingBasis& basis = into.rating_basis;
     for (int c = 0; c < CATEGORY_COUNT; ++c) {
         basis.bouts_per_pairing[c] = DEFAULT_BOUTS_PER_PAIRING;
         basis.fencing_base_number[c] = DEFAULT_FENCING_BASE_NUMBER;
     }
-    today_text(competition.date);
+    today_text(into.date);
     for (int c = 0; c < CATEGORY_COUNT; ++c) {
         const DefaultBasis& row = default_basis[c];
         basis.run_reference[c] = parse_time(row.run_reference);
@@ -78,5 +78,7 @@ void set_defaults() {
         basis.shooting_points_per_ring[c] = row.shooting_points_per_ring;
     }
 }
+
+void set_defaults() { set_defaults(competition); }
 
 }  // namespace mv

@@ -3,10 +3,15 @@
 
 #include <cstddef>
 
+#include "competition/competition_state.h"
+
 namespace mv {
 
-// Fills the rating basis of all eleven categories with the built-in values (fencers excepted),
-// sets the date to today and the spool file name to "drucker". Every other field stays.
+// Fills the rating basis of all eleven categories of c with the built-in values (fencers
+// excepted), sets its date to today and its spool file name to "drucker". Every other field
+// stays.
+void set_defaults(Competition& c);
+// The same for the competition of this run.
 void set_defaults();
 
 // Writes today's date as "DD.MM.YY" and a zero byte into out.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "datafile/journal_trailer.h"
 #include "platform/file_io.h"
 
 namespace mv {
@@ -246,15 +247,19 @@ void take_over_data_file(const DataFileContent& content, Competition& c) {
     }
 }
 
-DecodeResult load_data_content(const unsigned char* bytes, std::size_t size) {
+DecodeResult load_data_content(const unsigned char* bytes, std::size_t size, Competition& c) {
     DataFileContent content;
     if (const DecodeResult result = decode_data_file(bytes, size, content); result != DecodeResult::ok) {
         return result;
     }
-    competition.participant_count = content.participant_count;
-    if (grow_participant_table() < 0) return DecodeResult::no_memory;
-    take_over_data_file(content, competition);
+    c.participant_count = content.participant_count;
+    if (grow_participant_table(c) < 0) return DecodeResult::no_memory;
+    take_over_data_file(content, c);
     return DecodeResult::ok;
+}
+
+DecodeResult load_data_content(const unsigned char* bytes, std::size_t size) {
+    return load_data_content(bytes, size, competition);
 }
 
 int load_data_bytes(const unsigned char* bytes, std::size_t size) {
@@ -268,17 +273,20 @@ int load_data_bytes(const unsigned char* bytes, std::size_t size) {
     }
 }
 
-DecodeResult load_data_file(const char* name, int& error) {
+DecodeResult load_data_file(const char* name, Competition& c, int& error) {
     std::vector<unsigned char> bytes;
     if (read_data_file(name, bytes) != 0) {
         error = errno;
         return DecodeResult::unreadable;
     }
-    return load_data_content(bytes.data(), bytes.size());
+    return load_data_content(bytes.data(), bytes.size(), c);
 }
 
+DecodeResult load_data_file(const char* name, int& error) { return load_data_file(name, competition, error); }
+
 int read_data_file(const char* name, std::vector<unsigned char>& bytes) {
-    return read_file(name, bytes, MAX_DATA_FILE_SIZE);
+    // A journal or a rescue file carries its trailer behind the data.
+    return read_file(name, bytes, MAX_DATA_FILE_SIZE + JOURNAL_TRAILER_SIZE);
 }
 
 int probe_data_file(const char* name, DataFileHeader& header) {

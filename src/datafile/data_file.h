@@ -87,20 +87,24 @@ std::vector<unsigned char> encode_data_file(const Competition& c);
 // carry keep their values.
 void take_over_data_file(const DataFileContent& content, Competition& c);
 
-// Loads a data file's bytes into the global competition: ok; a refusal of decode_data_file
-// (the competition is then unchanged); no_memory when the table cannot grow (the count is then
-// cut to the table's capacity). Shows nothing: the caller reports.
+// Loads a data file's bytes into c: ok; a refusal of decode_data_file (c is then unchanged);
+// no_memory when the table cannot grow (the count is then cut to the table's capacity). Shows
+// nothing: the caller reports.
+DecodeResult load_data_content(const unsigned char* bytes, std::size_t size, Competition& c);
+// The same into the competition of this run.
 DecodeResult load_data_content(const unsigned char* bytes, std::size_t size);
 
 // The same in the screens' return codes: 0; -2 for a refusal; -3 for no_memory.
 int load_data_bytes(const unsigned char* bytes, std::size_t size);
 
-// Reads the file name (read_data_file) and loads it (load_data_content); unreadable with error
-// holding errno when it cannot be read.
+// Reads the file name (read_data_file) and loads it into c (load_data_content); unreadable with
+// error holding errno when it cannot be read.
+DecodeResult load_data_file(const char* name, Competition& c, int& error);
+// The same into the competition of this run.
 DecodeResult load_data_file(const char* name, int& error);
 
-// Reads the file name (at most MAX_DATA_FILE_SIZE bytes, the rest is never needed); 0, or -1
-// with errno set when it is no regular file or cannot be read.
+// Reads the file name (at most MAX_DATA_FILE_SIZE bytes and a journal's trailer, the rest is
+// never needed); 0, or -1 with errno set when it is no regular file or cannot be read.
 int read_data_file(const char* name, std::vector<unsigned char>& bytes);
 
 // Describes the file name: 0 (a data file, header filled), -1 (no file can be opened under

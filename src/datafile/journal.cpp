@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "datafile/data_file.h"
+#include "datafile/journal_trailer.h"
 #include "datafile/rescue_record.h"
 
 namespace mv {
@@ -24,6 +26,12 @@ bool is_name_character(char c) {
 }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alphanumeric(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// This program as the trailers it writes name it; read once, it stays the same.
+const ProcessIdentity& this_program() {
+    static const ProcessIdentity self = own_process();
+    return self;
+}
 
 }  // namespace
 
@@ -56,6 +64,29 @@ bool is_journal_name(const char* name) {
            is_digit(extension[2]) && !(extension[1] == '0' && extension[2] == '0');
 }
 
+bool is_journal_of(const char* name, const std::string& data_file_name) {
+    const std::string own = journal_name(data_file_name.c_str(), 0);
+    const char* point = std::strchr(name, '.');
+    const std::size_t base = point == nullptr ? std::strlen(name) : static_cast<std::size_t>(point - name);
+    return is_journal_name(name) && own.compare(0, own.find('.'), name, base) == 0;
+}
+
+bool kept_by_other_program(const std::string& path, int& holder) {
+    if (locked_elsewhere(path.c_str(), holder)) return true;
+    std::vector<unsigned char> bytes;
+    if (read_data_file(path.c_str(), bytes) != 0) return false;
+    JournalTrailer trailer;
+    std::size_t data_size = 0;
+    if (check_journal_trailer(bytes.data(), bytes.size(), trailer, data_size) != TrailerCheck::ok)
+        return false;
+    // Between the rename of a new journal over the old one and the lock on it, the writer named in
+    // it tells that it is alive.
+    const ProcessIdentity& writer = trailer.writer;
+    if (writer.pid == this_program().pid || !is_running(writer)) return false;
+    holder = writer.pid;
+    return true;
+}
+
 void remove_stale_journal_temporaries(const std::string& directory) {
     DIR* folder = ::opendir(directory.empty() ? "." : directory.c_str());
     if (folder == nullptr) return;
@@ -85,6 +116,8 @@ bool JournalFile::still_own() const {
 }
 
 void JournalFile::remember_written() {
+    int holder = 0;
+    (void)m_lock.take(m_path.c_str(), holder);
     struct stat info {};
     if (::lstat(m_path.c_str(), &info) == 0) {
         m_device = info.st_dev;
@@ -97,9 +130,10 @@ void JournalFile::remember_written() {
 WriteResult JournalFile::write(const std::string& directory, const char* data_file_name,
                                const std::vector<unsigned char>& bytes, int& error) {
     error = 0;
+    const std::vector<unsigned char> sealed = with_journal_trailer(bytes, {data_file_name, this_program()});
     if (exists()) {
         if (still_own()) {
-            const WriteResult result = write_file_replacing(m_path.c_str(), bytes, nullptr, error);
+            const WriteResult result = write_file_replacing(m_path.c_str(), sealed, nullptr, error);
             if (result == WriteResult::ok) remember_written();
             return result;
         }
@@ -110,7 +144,7 @@ WriteResult JournalFile::write(const std::string& directory, const char* data_fi
     }
     for (int number = 0; number < MOST_JOURNAL_NAMES; ++number) {
         const std::string path = directory + "/" + journal_name(data_file_name, number);
-        const WriteResult result = write_new_file(path.c_str(), bytes, error);
+        const WriteResult result = write_new_file(path.c_str(), sealed, error);
         if (result == WriteResult::cannot_create && error == EEXIST) continue;
         if (result != WriteResult::ok) return result;
         m_path = path;
@@ -126,9 +160,13 @@ void JournalFile::remove() {
     if (still_own()) ::unlink(m_path.c_str());
     forget_rescue(m_path);
     m_path.clear();
+    m_lock.release();
 }
 
-void JournalFile::release() { m_path.clear(); }
+void JournalFile::release() {
+    m_path.clear();
+    m_lock.release();
+}
 
 bool JournalFile::adopt(const std::string& path) {
     struct stat info {};

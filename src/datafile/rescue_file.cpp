@@ -1,11 +1,14 @@
 #include "datafile/rescue_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "datafile/journal_trailer.h"
 #include "datafile/rescue_record.h"
 #include "platform/file_io.h"
 
@@ -37,6 +40,15 @@ std::string write_in(const std::string& directory, const std::vector<unsigned ch
     return "";
 }
 
+// The first rescue name in directory that no file bears.
+std::string first_free_in(const std::string& directory) {
+    for (int number = 0; number < MOST_RESCUE_FILES; ++number) {
+        const std::string name = rescue_name(directory, number);
+        if (::access(name.c_str(), F_OK) != 0) return name;
+    }
+    return rescue_name(directory, 0);
+}
+
 }  // namespace
 
 bool needs_rescue() {
@@ -47,8 +59,9 @@ bool needs_rescue() {
     return saved != encode_data_file(competition);
 }
 
-int write_rescue_file(std::string& path, int& directory_error) {
-    const std::vector<unsigned char> bytes = encode_data_file(competition);
+int write_rescue_file(std::string& path, int& directory_error, const std::string& kept_for) {
+    const std::vector<unsigned char> bytes =
+        with_journal_trailer(encode_data_file(competition), {kept_for, own_process()});
     path.clear();
     directory_error = 0;
     std::string name = write_in("", bytes, directory_error);
@@ -66,6 +79,12 @@ int write_rescue_file(std::string& path, int& directory_error) {
     }
     record_rescue(path);
     return 0;
+}
+
+std::string next_rescue_file_name() {
+    if (::access(".", W_OK) == 0) return first_free_in("");
+    const std::string state = state_directory();
+    return state.empty() ? first_free_in("") : first_free_in(state + "/");
 }
 
 }  // namespace mv

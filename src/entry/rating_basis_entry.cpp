@@ -43,7 +43,7 @@ void store_category_sizes_as_zero() {
 
 void rating_basis_entry() {
     draw_frame();
-    recount_categories();
+    recount_categories(competition);
     show_category_sizes_as_fencers();
     for (int c = 0; c < CATEGORY_COUNT; ++c) write_at(FIRST_ROW + c, 0, category_labels[c]);
 

@@ -27,6 +27,7 @@ struct JournalKeeping {
     bool attempted = false;
     std::int64_t last_attempt_ms = 0;
     std::string problem;
+    std::string kept_for;  // the data file the competition was last loaded from or saved as
 };
 
 JournalKeeping keeping;
@@ -47,7 +48,7 @@ bool write_now(const std::vector<unsigned char>& bytes) {
     int error = ENOENT;
     const WriteResult result = directory.empty() || directory[0] != '/'
                                    ? WriteResult::cannot_create
-                                   : keeping.file.write(directory, competition.data_file_name, bytes, error);
+                                   : keeping.file.write(directory, keeping.kept_for.c_str(), bytes, error);
     if (result != WriteResult::ok) {
         keeping.problem = std::string("Journal nicht geschrieben: ") + file_error_text(error);
         return false;
@@ -117,6 +118,7 @@ std::int64_t keep_journal(std::int64_t now_ms) {
 
 void journal_after_save(const char* name) {
     const std::string saved = absolute_path_of(name);
+    keeping.kept_for = name;
     forget_rescue(saved);
     if (!keeping.active) return;
     if (keeping.file.path() == saved) {
@@ -127,8 +129,9 @@ void journal_after_save(const char* name) {
     begin_anew();
 }
 
-void journal_after_load(const char* name) {
+void journal_after_load(const char* name, const char* kept_for) {
     const std::string loaded = absolute_path_of(name);
+    keeping.kept_for = kept_for != nullptr ? kept_for : name;
     if (!keeping.active) {
         forget_rescue(loaded);
         return;
@@ -170,6 +173,8 @@ void drop_journal() {
 }
 
 std::string journal_path() { return keeping.file.path(); }
+
+std::string journal_kept_for() { return keeping.kept_for; }
 
 std::string journal_problem() { return keeping.problem; }
 

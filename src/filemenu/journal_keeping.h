@@ -33,8 +33,10 @@ void journal_before_load();
 
 // A data file was loaded from name: it no longer counts as a rescue; a journal of the previous
 // competition stays with its record as the rescue of its changes, and a new one begins. A
-// recorded journal that is loaded becomes this run's journal again and goes on.
-void journal_after_load(const char* name);
+// recorded journal that is loaded becomes this run's journal again and goes on. kept_for is the
+// data file the loaded file was kept for (a journal's or a rescue file's), null for name itself:
+// the journal from now on is named after it and names it.
+void journal_after_load(const char* name, const char* kept_for = nullptr);
 
 // The end of the run: writes what is still pending. The line for standard error when a journal
 // stays behind with changes that were not saved, "" when there is none.
@@ -46,6 +48,10 @@ void drop_journal();
 
 // The full path of this run's journal, "" while there is none.
 std::string journal_path();
+
+// The data file the competition was last loaded from or saved as, as the journal names it ("" for
+// none).
+std::string journal_kept_for();
 
 // One line for the title screen when the last write of the journal failed ("" when it did not),
 // in code page 437.

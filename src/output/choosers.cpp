@@ -17,6 +17,9 @@ Category current_category = CATEGORY_MINI;
 
 namespace {
 
+// The Mini part taken out by exclude_mini_part, until include_mini_part brings it back.
+MiniPartLeftOut mini_left_out;
+
 constexpr int MINI_CHOICE_WIDTH = 30;
 constexpr int MINI_CHOICE_COUNT = 3;
 constexpr int FIRST_DISCIPLINE_ROW = 8;
@@ -51,11 +54,11 @@ int choose_mini_part() {
 }
 
 void exclude_mini_part(int choice) {
-    leave_out_mini_part(competition,
-                        choice == 1 || choice == 2 ? static_cast<MiniPart>(choice) : MiniPart::both);
+    mini_left_out = leave_out_mini_part(
+        competition, choice == 1 || choice == 2 ? static_cast<MiniPart>(choice) : MiniPart::both);
 }
 
-void include_mini_part() { take_back_mini_part(competition); }
+void include_mini_part() { take_back_mini_part(competition, mini_left_out); }
 
 int choose_disciplines(const char* title) {
     show_heading(heading_with(title, " - Welche Disziplinen werten ?\n\n").c_str());
@@ -94,6 +97,9 @@ int choose_disciplines(const char* title) {
     }
 }
 
-void reset_choosers() { current_category = CATEGORY_MINI; }
+void reset_choosers() {
+    current_category = CATEGORY_MINI;
+    mini_left_out.records.clear();
+}
 
 }  // namespace mv

@@ -68,7 +68,7 @@ int output_menu() {
         show_menu_screen();
         const int choice = menu_select(4, 10, 2, ITEM_WIDTH, ITEM_COUNT, highlighted, menu_slots());
         if (choice < 0) return 0;
-        recount_categories();
+        recount_categories(competition);
         if (choice == ITEM_BACK) return 0;
         if (choice == ITEM_DEVICE) {
             // The highlight stays where it was before the device item was chosen.

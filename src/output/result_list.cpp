@@ -131,7 +131,7 @@ int result_list_action() {
     }
     if (choose_disciplines(LIST_TITLE) != 0) {
         // Leaving the chooser recounts as taking the Mini part back always has.
-        if (mini_part != 0) recount_categories();
+        if (mini_part != 0) recount_categories(competition);
         return -1;
     }
     RankingOptions options;

@@ -97,7 +97,7 @@ void write_start_list(Category category, int group_size, const char* person_word
             keep_lines(group_size + 2);
         }
         output_format("%2d %-13s %-13s   %5d         ........\n", position + 1, p.name, p.first_name,
-                      total_points(p));
+                      total_points(competition, p));
         position = position < group_size - 1 ? position + 1 : 0;
     }
 }

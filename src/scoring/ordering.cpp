@@ -9,13 +9,13 @@
 
 namespace mv {
 
-int compare_participants(const Participant& a, const Participant& b) {
+int compare_participants(const Competition& c, const Participant& a, const Participant& b) {
     const Category category_a = category_of(a);
     const Category category_b = category_of(b);
     if (category_a != category_b) return category_b - category_a;
 
-    const int total_a = total_points(a);
-    const int total_b = total_points(b);
+    const int total_a = total_points(c, a);
+    const int total_b = total_points(c, b);
     if (total_a != total_b) return total_b - total_a;
 
     // Full signed 32-bit values, compared rather than subtracted so that nothing overflows.
@@ -28,12 +28,12 @@ int compare_participants(const Participant& a, const Participant& b) {
     return initial_a - initial_b;
 }
 
-void sort_participants() {
-    const int count = table_count();
+void sort_participants(Competition& c) {
+    const int count = table_count(c);
     if (count < 2) return;
-    auto first = competition.participants.begin();
+    auto first = c.participants.begin();
     std::sort(first, first + count,
-              [](const Participant& a, const Participant& b) { return compare_participants(a, b) < 0; });
+              [&c](const Participant& a, const Participant& b) { return compare_participants(c, a, b) < 0; });
 }
 
 }  // namespace mv

@@ -2,16 +2,18 @@
 // (normalise_name) comes with it.
 #pragma once
 
+#include "competition/competition_state.h"
 #include "competition/name_form.h"
 #include "competition/participant.h"
 
 namespace mv {
 
 // Negative puts a before b, positive b before a, 0 when they are equal: higher category first,
-// then higher total, then smaller best running time, then smaller first letter of the surname.
-int compare_participants(const Participant& a, const Participant& b);
+// then higher total (scored in c), then smaller best running time, then smaller first letter of
+// the surname.
+int compare_participants(const Competition& c, const Participant& a, const Participant& b);
 
-// Sorts records 0 to participant_count - 1 of the competition in place (not stable).
-void sort_participants();
+// Sorts records 0 to participant_count - 1 of c in place (not stable).
+void sort_participants(Competition& c);
 
 }  // namespace mv

@@ -1,5 +1,5 @@
-// Points of the five disciplines and the total. They read the competition state
-// (rating basis, category_counts, discipline_off) and change nothing.
+// Points of the five disciplines and the total. They read the competition they are given (its
+// rating basis, category_counts and discipline_off) and change nothing.
 //
 // How the edge cases are scored:
 // - A participant in CATEGORY_NONE has no rating basis: swimming, fencing, shooting and
@@ -11,15 +11,16 @@
 
 #include <cstdint>
 
+#include "competition/competition_state.h"
 #include "competition/participant.h"
 
 namespace mv {
 
-std::int16_t swim_points(const Participant& participant);
-std::int16_t fencing_points(const Participant& participant);
-std::int16_t shooting_points(const Participant& participant);
-std::int16_t riding_points_of(const Participant& participant);
-std::int16_t run_points(const Participant& participant);
-std::int16_t total_points(const Participant& participant);
+std::int16_t swim_points(const Competition& c, const Participant& participant);
+std::int16_t fencing_points(const Competition& c, const Participant& participant);
+std::int16_t shooting_points(const Competition& c, const Participant& participant);
+std::int16_t riding_points_of(const Competition& c, const Participant& participant);
+std::int16_t run_points(const Competition& c, const Participant& participant);
+std::int16_t total_points(const Competition& c, const Participant& participant);
 
 }  // namespace mv

@@ -9,11 +9,6 @@
 namespace mv {
 namespace {
 
-// Who is "X" for the length of one list: the records as they were taken out, compared
-// without their group and sex bytes when they come back. The sort of the ranking moves the
-// records in between, so they are found by their contents, not by their place.
-std::vector<Participant> excluded;
-
 constexpr std::size_t GROUP_OFFSET = offsetof(Participant, group);
 constexpr std::size_t SEX_OFFSET = offsetof(Participant, sex);
 static_assert(SEX_OFFSET + 1 == GROUP_OFFSET);
@@ -26,63 +21,63 @@ bool same_but_group(const Participant& a, const Participant& b) {
 }
 
 // The points of one participant as the ranking counts them with the disciplines set now.
-ListPoints list_points(const Participant& p) {
-    return {swim_points(p),      shooting_points(p), fencing_points(p),
-            riding_points_of(p), run_points(p),      total_points(p)};
+ListPoints list_points(const Competition& c, const Participant& p) {
+    return {swim_points(c, p),      shooting_points(c, p), fencing_points(c, p),
+            riding_points_of(c, p), run_points(c, p),      total_points(c, p)};
 }
 
-int held(const Competition& c) {
-    const int count = static_cast<int>(c.participants.size());
-    return c.participant_count < count ? c.participant_count : count;
-}
+int held(const Competition& c) { return table_count(c); }
 
 void add_category(Competition& c, Category category, Ranking& ranking) {
     int place = 0;
     for (int i = 0; i < held(c); ++i) {
         const Participant& p = c.participants[static_cast<std::size_t>(i)];
         if (category_of(p) != category) continue;
-        ranking.rows.push_back({&p, category, category == CATEGORY_NONE ? 0 : ++place, list_points(p)});
+        ranking.rows.push_back({&p, category, category == CATEGORY_NONE ? 0 : ++place, list_points(c, p)});
     }
 }
 
 }  // namespace
 
-void leave_out_mini_part(Competition& c, MiniPart part) {
-    excluded.clear();
-    if (part == MiniPart::both) return;
+// The records taken out are compared without their group and sex bytes when they come back:
+// the sort of the ranking moves them in between, so they are found by their contents, not by
+// their place.
+MiniPartLeftOut leave_out_mini_part(Competition& c, MiniPart part) {
+    MiniPartLeftOut left_out;
+    if (part == MiniPart::both) return left_out;
     const char taken_out = part == MiniPart::girls ? 'M' : 'W';
     for (int i = 0; i < held(c); ++i) {
         Participant& p = c.participants[static_cast<std::size_t>(i)];
         if (p.group != 'm' || p.sex != taken_out) continue;
-        excluded.push_back(p);
+        left_out.records.push_back(p);
         p.group = 'X';
     }
+    return left_out;
 }
 
-void take_back_mini_part(Competition& c) {
-    for (int i = 0; i < held(c) && !excluded.empty(); ++i) {
+void take_back_mini_part(Competition& c, MiniPartLeftOut& left_out) {
+    std::vector<Participant>& records = left_out.records;
+    for (int i = 0; i < held(c) && !records.empty(); ++i) {
         Participant& p = c.participants[static_cast<std::size_t>(i)];
         if (p.group != 'X') continue;
-        for (auto it = excluded.begin(); it != excluded.end(); ++it) {
+        for (auto it = records.begin(); it != records.end(); ++it) {
             if (!same_but_group(p, *it)) continue;
             p.group = 'm';
-            excluded.erase(it);
+            records.erase(it);
             break;
         }
     }
-    excluded.clear();
+    records.clear();
 }
-
-void reset_ranking() { excluded.clear(); }
 
 Ranking rank_participants(Competition& c, const RankingOptions& options) {
     for (int d = 0; d < DISCIPLINE_COUNT; ++d) {
         c.discipline_off[d] = options.counts[static_cast<std::size_t>(d)] ? 0 : 1;
     }
-    leave_out_mini_part(c, options.mini_part);
+    MiniPartLeftOut left_out = leave_out_mini_part(c, options.mini_part);
     // Those left out belong to no category now, so the counts and the points leave them out.
-    recount_categories();
-    sort_participants();
+    recount_categories(c);
+    sort_participants(c);
     Ranking ranking;
     if (options.category == ALL_CATEGORIES) {
         for (Category category = CATEGORY_MINI; category <= CATEGORY_NONE; ++category) {
@@ -93,8 +88,8 @@ Ranking rank_participants(Competition& c, const RankingOptions& options) {
     }
     std::memcpy(ranking.category_counts, c.category_counts, sizeof ranking.category_counts);
     if (options.mini_part != MiniPart::both) {
-        take_back_mini_part(c);
-        recount_categories();
+        take_back_mini_part(c, left_out);
+        recount_categories(c);
     }
     return ranking;
 }

@@ -47,24 +47,26 @@ struct Ranking {
     std::int16_t category_counts[CATEGORY_COUNT]{};
 };
 
-// Ranks c, the program's competition (the points and the sort read it there), as options say.
-// The options' disciplines become c.discipline_off (the run's list settings, which the next
-// list's chooser starts from); the table is recounted and left sorted in the ranking's order,
-// as the result list has always left it, and a Mini part left out is back in its categories afterwards. The
-// rows point into c's table and stay valid until the table changes.
+// Ranks c as options say; the points and the sort read c alone. The options' disciplines become
+// c.discipline_off (the run's list settings, which the next list's chooser starts from); the
+// table is recounted and left sorted in the ranking's order, as the result list has always left
+// it, and a Mini part left out is back in its categories afterwards. The rows point into c's
+// table and stay valid until the table changes.
 Ranking rank_participants(Competition& c, const RankingOptions& options);
 
 // The rows of one category out of a ranking.
 std::vector<RankedParticipant> rows_of(const Ranking& ranking, Category category);
 
-// Takes the Mini boys (girls) or the Mini girls (boys) out of every category for the length of
-// one list, by the group letter "X"; a Mini without a recorded sex stays in both. both changes
-// nothing. Only the participants taken out here come back with take_back_mini_part: one whose
-// group letter was "X" before stays as it was.
-void leave_out_mini_part(Competition& c, MiniPart part);
-void take_back_mini_part(Competition& c);
+// The Mini taken out for the length of one list: the records as they were taken out.
+struct MiniPartLeftOut {
+    std::vector<Participant> records;
+};
 
-// Forgets a Mini part left out (for tests).
-void reset_ranking();
+// Takes the Mini boys (girls) or the Mini girls (boys) out of every category of c for the length
+// of one list, by the group letter "X"; a Mini without a recorded sex stays in both. both changes
+// nothing. Only the participants taken out here come back with take_back_mini_part, which
+// empties left_out: one whose group letter was "X" before stays as it was.
+MiniPartLeftOut leave_out_mini_part(Competition& c, MiniPart part);
+void take_back_mini_part(Competition& c, MiniPartLeftOut& left_out);
 
 }  // namespace mv

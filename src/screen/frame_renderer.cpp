@@ -37,8 +37,13 @@ constexpr std::string_view ERASE_BELOW = "\x1b[J";        // from the cursor to 
 
 constexpr std::string_view NOTICE_TEXT =
     "Das Fenster ist zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern.";
-constexpr std::string_view NOTICE_WAY_OUT =
-    "Strg-C schreibt die Daten in eine Rettungsdatei (rettung.dat) und beendet das Programm.";
+RescueFileNaming rescue_file_naming = nullptr;
+
+std::string notice_way_out() {
+    const std::string name = rescue_file_naming != nullptr ? rescue_file_naming() : "rettung.dat";
+    if (name.empty()) return "Strg-C beendet das Programm.";
+    return "Strg-C schreibt die Daten in eine Rettungsdatei (" + name + ") und beendet das Programm.";
+}
 
 int ansi_colour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc >> 2) & 1); }
 int foreground_code(int attr) { return ((attr & 8) != 0 ? 90 : 30) + ansi_colour(attr & 7); }
@@ -740,6 +745,8 @@ void FrameRenderer::send_scroll(const Scroll& scroll, std::string& out) {
     }
 }
 
+void set_rescue_file_naming(RescueFileNaming naming) { rescue_file_naming = naming; }
+
 void FrameRenderer::render_notice(int rows, int cols, std::string& out) {
     invalidate();
     out += "\x1b[0m\x1b[H\x1b[2J";
@@ -749,7 +756,7 @@ void FrameRenderer::render_notice(int rows, int cols, std::string& out) {
     for (std::string& line : wrapped(size, static_cast<std::size_t>(std::max(cols, 1))))
         lines.push_back(line);
     lines.emplace_back();
-    for (std::string& line : wrapped(NOTICE_WAY_OUT, static_cast<std::size_t>(std::max(cols, 1))))
+    for (std::string& line : wrapped(notice_way_out(), static_cast<std::size_t>(std::max(cols, 1))))
         lines.push_back(line);
     int row = 0;
     for (const std::string& line : lines) {

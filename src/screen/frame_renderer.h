@@ -31,6 +31,12 @@ std::string sgr_parameters(int attr);
 // The UTF-8 form of the glyph of a code page 437 code (code 0 shows as a blank).
 void append_glyph(std::uint8_t code, std::string& out);
 
+// The file into which Ctrl-C on the notice of a window too small rescues the competition, as the
+// notice names it (UTF-8; "" when there is nothing to rescue). The program sets it, so that the
+// notice names the file that will be written; without one the notice names rettung.dat.
+using RescueFileNaming = std::string (*)();
+void set_rescue_file_naming(RescueFileNaming naming);
+
 class FrameRenderer {
 public:
     FrameRenderer();

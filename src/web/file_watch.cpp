@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "companion/competition_files.h"
+#include "companion/release_state.h"
 #include "companion/text_forms.h"
 #include "web/page_directory.h"
 
@@ -42,26 +43,50 @@ std::string local_time(std::time_t time) {
 
 LiveWatch::LiveWatch(const LiveOptions& options, const LivePageSettings& settings, StateBox& box,
                      std::string token_base)
-    : m_options(options), m_settings(settings), m_box(box), m_token_base(std::move(token_base)) {}
+    : m_options(options),
+      m_settings(settings),
+      m_release_path(release_file_path(options.path)),
+      m_box(box),
+      m_token_base(std::move(token_base)) {}
+
+void LiveWatch::read_releases_beside() {
+    std::string failure;
+    if (read_releases(m_options.path, m_settings.releases, failure) == 0) {
+        m_releases_noted = false;
+        return;
+    }
+    if (!m_releases_noted) m_options.note(printable(failure) + "; alle Kategorien gelten als vorläufig.\n");
+    m_releases_noted = true;
+}
 
 bool LiveWatch::look(bool first, std::string& error) {
     const FileMark before = mark_of(m_options.path);
-    if (!first && before == m_mark) return false;
+    const FileMark releases_before = mark_of(m_release_path);
+    const std::time_t now = std::time(nullptr);
+    const bool window_ended = m_next_change != 0 && now >= m_next_change;
+    if (!first && before == m_mark && releases_before == m_release_mark && !window_ended) return false;
     std::string failure;
     if (!before.present) {
         failure = m_options.path + ": kann nicht gelesen werden: " + error_text(errno);
-    } else if (load_competition(m_options.path, failure) == 0) {
+    } else if (load_competition(m_options.path, m_competition, failure) == 0) {
+        read_releases_beside();
         // A file written in place (not by a save of the program) may have changed while it was
         // read; it is read again once it stands still.
-        if (!(mark_of(m_options.path) == before)) return false;
+        if (!(mark_of(m_options.path) == before) || !(mark_of(m_release_path) == releases_before))
+            return false;
         m_settings.stand = local_time(before.modified);
+        m_settings.data_time = before.modified;
+        m_settings.now = now;
         m_settings.links = LiveLinks::server;
-        m_pages = render_live_pages(m_settings);
+        m_pages = render_live_pages(m_competition, m_settings);
         if (!m_options.directory.empty()) {
             m_settings.links = LiveLinks::files;
-            m_file_pages = render_live_pages(m_settings);
+            m_file_pages = render_live_pages(m_competition, m_settings);
         }
+        m_next_change =
+            next_state_change(category_states(m_competition, m_settings.releases, before.modified, now));
         m_mark = before;
+        m_release_mark = releases_before;
         publish("");
         if (!first && m_noted)
             m_options.note("Die Datendatei ist wieder lesbar; Stand " + m_settings.stand + ".\n");
@@ -73,6 +98,8 @@ bool LiveWatch::look(bool first, std::string& error) {
         return false;
     }
     m_mark = before;
+    m_release_mark = releases_before;
+    m_next_change = 0;
     const std::string prefix = m_options.path + ": ";
     std::string reason = failure.rfind(prefix, 0) == 0 ? failure.substr(prefix.size()) : failure;
     publish("Die Datendatei " + reason + ". Gezeigt wird der zuletzt gelesene Stand vom " + m_settings.stand +

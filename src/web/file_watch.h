@@ -1,6 +1,8 @@
 // The watch of the live display's data file: a save of the program renames a new file over the
 // name, so the file is read again whenever what stands under the name changed, and its pages
-// become the state served (and written to the directory of --verzeichnis). A file that cannot
+// become the state served (and written to the directory of --verzeichnis). So it is when the
+// release file beside it changes (a release, or one withdrawn), and when a protest window shown
+// on the pages ends. A file that cannot
 // be read keeps the last good state, shown with a note; the data file is only ever read.
 #pragma once
 
@@ -40,7 +42,8 @@ public:
     LiveWatch(const LiveOptions& options, const LivePageSettings& settings, StateBox& box,
               std::string token_base);
 
-    // Reads the data file when it is a new one; true when the pages changed. At the first look a
+    // Reads the data file when it or the release file is a new one, or a protest window ended;
+    // true when the pages changed. At the first look a
     // file that cannot be read is an error (one German line in error) and nothing is served.
     bool look(bool first, std::string& error);
 
@@ -48,6 +51,9 @@ public:
     std::shared_ptr<const LiveState> files_state() const { return m_files_state; }
 
 private:
+    // The releases beside the data file into the settings; a release file that cannot be read
+    // is said once and counts as none.
+    void read_releases_beside();
     void publish(const std::string& note);
     void write_directory();
 
@@ -56,12 +62,17 @@ private:
     LivePages m_pages;
     LivePages m_file_pages;
     FileMark m_mark;
+    FileMark m_release_mark;
+    std::string m_release_path;
+    std::time_t m_next_change = 0;  // when a protest window on the pages ends, or 0
+    Competition m_competition;      // the data file as last read
     StateBox& m_box;
     std::shared_ptr<const LiveState> m_files_state;
     std::string m_token_base;
     long m_generation = 0;
     bool m_noted = false;
     bool m_directory_noted = false;
+    bool m_releases_noted = false;
 };
 
 }  // namespace mv

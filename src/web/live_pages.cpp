@@ -2,6 +2,7 @@
 
 #include "companion/html_page.h"
 #include "companion/ranked_entries.h"
+#include "companion/release_state.h"
 #include "companion/result_page.h"
 #include "companion/team_lists.h"
 #include "companion/text_forms.h"
@@ -98,7 +99,7 @@ std::string document(const LivePageSettings& settings, const Page& page) {
         out += "<meta http-equiv=\"refresh\" content=\"" + page.refresh + "\">\n";
     }
     out += "<title>" + html_escaped(page.title) + "</title>\n";
-    out += "<style>" + std::string(html_style()) + LIVE_STYLE + "</style>\n</head>\n";
+    out += "<style>" + std::string(html_style()) + LIVE_STYLE + state_line_style() + "</style>\n</head>\n";
     out += page.body_class.empty() ? "<body>\n" : "<body class=\"" + page.body_class + "\">\n";
     std::string script = LIVE_SCRIPT;
     const std::string_view path_mark = "<!--mv-stand-pfad-->";
@@ -119,7 +120,8 @@ std::string meta_line(const std::string& before, const std::string& date, const 
            "</span></p>\n";
 }
 
-std::string overview(const LivePageSettings& settings, const Ranking& ranking, const std::string& title,
+std::string overview(const LivePageSettings& settings, const Ranking& ranking,
+                     const std::vector<CategoryState>& states, const std::string& title,
                      const std::string& date) {
     std::string body = "<h1>" + html_escaped(heading(title, "Ergebnisse")) + "</h1>\n";
     body += meta_line("Ergebnisse", date, settings.stand);
@@ -129,7 +131,9 @@ std::string overview(const LivePageSettings& settings, const Ranking& ranking, c
         if (count == 0) continue;
         items += "<li><a href=\"" + category_path(settings, category) + "\">" +
                  html_escaped(category_name(category)) + "</a><span class=\"count\">" +
-                 std::to_string(count) + " Teilnehmer</span></li>\n";
+                 std::to_string(count) + " Teilnehmer · " +
+                 html_escaped(stage_name(states[static_cast<std::size_t>(category)].stage)) +
+                 "</span></li>\n";
     }
     if (items.empty()) {
         body += "<p>Noch kein Teilnehmer hat eine Kategorie.</p>\n";
@@ -146,15 +150,17 @@ std::string overview(const LivePageSettings& settings, const Ranking& ranking, c
     return document(settings, {heading(title, "Ergebnisse") + " · Stand " + settings.stand, "", "", body});
 }
 
-std::string category_page(const LivePageSettings& settings, Category category,
+std::string category_page(const LivePageSettings& settings, const CategoryState& state,
                           const std::vector<RankedParticipant>& list, const std::string& teams,
                           const std::string& title, const std::string& date) {
+    const Category category = state.category;
     const std::string name = category_name(category);
     std::vector<std::vector<std::string>> cells;
     for (const RankedParticipant& row : list) cells.push_back(result_cells(row));
     std::string body = "<p class=\"back\"><a href=\"" + overview_path(settings) + "\">← Übersicht</a></p>\n";
     body += "<h1>" + html_escaped(name) + "</h1>\n";
     body += meta_line(heading(title, "Ergebnisliste"), date, settings.stand);
+    body += state_line_html(state);
     body += "<p class=\"note\">" + std::to_string(list.size()) + " Teilnehmer</p>\n";
     body += html_table(result_columns(), cells, true);
     body += teams;
@@ -163,7 +169,8 @@ std::string category_page(const LivePageSettings& settings, Category category,
 }
 
 std::vector<std::string> board(const LivePageSettings& settings, const Ranking& ranking,
-                               const std::string& title, const std::string& date) {
+                               const std::vector<CategoryState>& states, const std::string& title,
+                               const std::string& date) {
     struct Slide {
         Category category;
         std::size_t first, count, part, parts, total;
@@ -201,6 +208,7 @@ std::vector<std::string> board(const LivePageSettings& settings, const Ranking& 
         body +=
             meta_line(heading(title, "Ergebnisliste") + " · " + std::to_string(slide.total) + " Teilnehmer",
                       date, settings.stand);
+        body += state_line_html(states[static_cast<std::size_t>(slide.category)]);
         body += html_table(result_columns(), cells, true);
         const std::string refresh = change + ";url=" + board_path(settings, (i + 1) % slides.size() + 1);
         pages.push_back(document(
@@ -226,24 +234,26 @@ std::string team_table_html(const std::vector<CategoryTeams>& rankings, Category
 
 }  // namespace
 
-LivePages render_live_pages(const LivePageSettings& settings) {
+LivePages render_live_pages(Competition& c, const LivePageSettings& settings) {
     // The teams come first: their entries are copies, while the ranking's rows point into the
     // participant table, which every ranking sorts anew.
     const std::vector<CategoryTeams> teams =
-        settings.team_size > 0 ? team_rankings(ranked_entries(), CATEGORY_NONE, settings.team_size)
+        settings.team_size > 0 ? team_rankings(ranked_entries(c), CATEGORY_NONE, settings.team_size)
                                : std::vector<CategoryTeams>{};
-    const Ranking ranking = rank_participants(competition, RankingOptions{});
-    const std::string title = utf8_of_field(competition.title);
-    const std::string date = utf8_of_field(competition.date);
+    const Ranking ranking = rank_participants(c, RankingOptions{});
+    const std::string title = utf8_of_field(c.title);
+    const std::string date = utf8_of_field(c.date);
+    const std::vector<CategoryState> states =
+        category_states(c, settings.releases, settings.data_time, settings.now);
     LivePages pages;
-    pages.overview = overview(settings, ranking, title, date);
+    pages.overview = overview(settings, ranking, states, title, date);
     for (Category category = CATEGORY_MINI; category < CATEGORY_COUNT; ++category) {
         const std::vector<RankedParticipant> list = rows_of(ranking, category);
         if (!list.empty())
-            pages.categories[category] =
-                category_page(settings, category, list, team_table_html(teams, category), title, date);
+            pages.categories[category] = category_page(settings, states[static_cast<std::size_t>(category)],
+                                                       list, team_table_html(teams, category), title, date);
     }
-    pages.board = board(settings, ranking, title, date);
+    pages.board = board(settings, ranking, states, title, date);
     return pages;
 }
 

@@ -8,11 +8,13 @@
 // are thus shown again with the note, without the competition they came from.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "competition/category.h"
 #include "competition/competition_state.h"
+#include "datafile/release_file.h"
 
 namespace mv {
 
@@ -28,6 +30,11 @@ struct LivePageSettings {
     int change_seconds = 15;   // the board's time per page
     int team_size = 0;         // --mannschaft; 0: no team ranking
     LiveLinks links = LiveLinks::server;
+    // The categories' releases, the data file's time and the time of rendering: each page shows
+    // its categories' state.
+    Releases releases;
+    std::time_t data_time = 0;
+    std::time_t now = 0;
 };
 
 // Rows of a category on one page of the board: large type for the back of the hall.
@@ -39,8 +46,8 @@ struct LivePages {
     std::vector<std::string> board;          // the board's pages in turn, at least one
 };
 
-// The pages of the global competition (which is recounted and sorted, as the result list does).
-LivePages render_live_pages(const LivePageSettings& settings);
+// The pages of c (which is recounted and sorted, as the result list does).
+LivePages render_live_pages(Competition& c, const LivePageSettings& settings);
 
 // A rendered page with the state's token and the note (plain text; empty for none) put in.
 std::string finish_live_page(const std::string& page, const std::string& token, const std::string& note);

@@ -1,10 +1,13 @@
 #include "web/page_directory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
 #include "companion/competition_files.h"
 #include "platform/file_io.h"
@@ -17,7 +20,9 @@ namespace {
 int write_whole(const std::string& directory, const std::string& name, const std::string& text) {
     const std::string path = directory + "/" + name;
     const std::string temporary = directory + "/." + name + ".neu-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file of our own: never one left there, nor one a link under the name points to.
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
     const bool written = write_all(fd, text.data(), text.size());
     int error = written ? 0 : errno;
@@ -31,6 +36,24 @@ int write_whole(const std::string& directory, const std::string& name, const std
 int remove_page(const std::string& directory, const std::string& name) {
     if (::unlink((directory + "/" + name).c_str()) == 0 || errno == ENOENT) return 0;
     return errno;
+}
+
+// The names tafel-N.html in directory with N beyond count.
+std::vector<std::string> stale_board_pages(const std::string& directory, std::size_t count) {
+    std::vector<std::string> stale;
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with("tafel-") || !name.ends_with(".html")) continue;
+        const std::string_view number = name.substr(6, name.size() - 6 - 5);
+        if (number.empty() || number.size() > 6 ||
+            number.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        if (std::stoul(std::string(number)) > count) stale.emplace_back(name);
+    }
+    ::closedir(listing);
+    return stale;
 }
 
 }  // namespace
@@ -49,15 +72,12 @@ int write_page_directory(const std::string& directory, const LiveState& state, s
         write("tafel-" + std::to_string(i + 1) + ".html", state.board[i].html);
     write("index.html", state.overview.html);
     write("stand.txt", state.token_text);
-    // Board pages past the last, left from a longer board: pages count up without a gap.
-    for (std::size_t i = state.board.size() + 1; failed == 0; ++i) {
-        const std::string name = directory + "/tafel-" + std::to_string(i) + ".html";
-        if (::unlink(name.c_str()) == 0) continue;
-        if (errno != ENOENT) {
-            failed = errno;
-            failed_name = "tafel-" + std::to_string(i) + ".html";
+    // Board pages past the last, left from a longer board.
+    if (failed == 0) {
+        for (const std::string& name : stale_board_pages(directory, state.board.size())) {
+            if (failed == 0) failed = remove_page(directory, name);
+            if (failed != 0 && failed_name.empty()) failed_name = name;
         }
-        break;
     }
     if (failed == 0) return 0;
     error = directory + "/" + failed_name + ": kann nicht geschrieben werden: " + error_text(failed);

@@ -45,6 +45,7 @@
 #include "competition/defaults.h"
 #include "competition/packed_int.h"
 #include "datafile/data_file.h"
+#include "datafile/journal_trailer.h"
 #include "datafile/rescue_file.h"
 #include "filemenu/journal_keeping.h"
 #include "screen/headless.h"
@@ -431,14 +432,26 @@ private:
         std::memcpy(unchanged.data_file_name, c.data_file_name, sizeof unchanged.data_file_name);
         const Differences changed = compare_competitions(unchanged, c);
         if (changed.empty()) return;
-        const std::optional<Bytes> file = bytes_of(name);
-        DataFileContent content;
-        if (!file || decode_data_file(file->data(), file->size(), content) != DecodeResult::ok) {
+        // The file loaded bears the name, or is a journal or a rescue file kept for it.
+        std::optional<DataFileContent> loaded;
+        Differences d;
+        for (const auto& [file_name, bytes] : regular_files()) {
+            JournalTrailer trailer;
+            std::size_t data_size = 0;
+            const TrailerCheck check = check_journal_trailer(bytes.data(), bytes.size(), trailer, data_size);
+            if (file_name != name && !(check == TrailerCheck::ok && trailer.kept_for == name)) continue;
+            DataFileContent content;
+            if (decode_data_file(bytes.data(), data_size, content) != DecodeResult::ok) continue;
+            d = compare_content(content, c, before);
+            loaded = content;
+            if (d.empty()) break;
+        }
+        if (!loaded) {
             fault("a refused load of " + name + " changed " + changed.text());
             return;
         }
-        if (const Differences d = compare_content(content, c, before); !d.empty())
-            fault("loaded " + name + " differs in " + d.text());
+        if (!d.empty()) fault("loaded " + name + " differs in " + d.text());
+        const DataFileContent& content = *loaded;
         // Behind the count the table keeps its records; grown, it is zero; a record of an old
         // file keeps the tail it had.
         const Participant zero{};

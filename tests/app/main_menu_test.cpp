@@ -11,8 +11,11 @@
 
 #include "competition/competition_state.h"
 #include "competition/defaults.h"
+#include "datafile/data_file.h"
+#include "datafile/journal_trailer.h"
 #include "datafile/rescue_record.h"
 #include "platform/code_page.h"
+#include "platform/file_lock.h"
 #include "platform/os_services.h"
 #include "screen/headless.h"
 #include "support/temp_directory.h"
@@ -85,7 +88,8 @@ TEST_F(MainMenuTest, TitleScreenShowsVersionFileAndItems) {
 }
 
 // Rescued files of earlier runs, wherever they are: the one in the current directory by its
-// name in one line, others by their paths, the newest first, with the way to load them.
+// name in one line, others by their paths, those of the current directory first and then the
+// newest, with the way to load them; not a journal another program that runs keeps.
 TEST_F(MainMenuTest, TitleScreenNamesTheRecordedRescues) {
     TempDirectory dir;
     StateHome state;
@@ -104,10 +108,26 @@ TEST_F(MainMenuTest, TitleScreenNamesTheRecordedRescues) {
     record_rescue((dir.path() / "anderswo/rettung.dat").string());
     record_rescue((dir.path() / "weg.dat").string());  // gone: not named
     run_menu_until_waiting({});
-    EXPECT_EQ(row(21), padded("  Gerettete Daten in " + elsewhere + "\\rettung.dat"));
-    EXPECT_EQ(row(22), padded("  Gerettete Daten in " + elsewhere + "\\wett.jnl"));
-    EXPECT_EQ(row(23), padded("  Gerettete Daten in rettung.dat"));
+    EXPECT_EQ(row(21), padded("  Gerettete Daten in rettung.dat"));
+    EXPECT_EQ(row(22), padded("  Gerettete Daten in " + elsewhere + "\\rettung.dat"));
+    EXPECT_EQ(row(23), padded("  Gerettete Daten in " + elsewhere + "\\wett.jnl"));
     EXPECT_EQ(row(24), padded("  laden mit Dateiverwaltung, Arbeitsverzeichnis wechseln, Laden der Daten"));
+
+    // Five more of other directories, recorded later, and the live journal of a program that
+    // runs here (the test's parent stands for it): the current directory's file still comes first.
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "anderswo/rettung" + std::to_string(i + 1) + ".dat";
+        write_file_bytes(name.c_str(), {'x'});
+        record_rescue((dir.path() / name).string());
+    }
+    const ProcessIdentity other = identity_of(static_cast<std::int32_t>(::getppid()));
+    ASSERT_NE(other.start_time, 0u);
+    write_file_bytes("journal.jnl", with_journal_trailer(encode_data_file(Competition{}), {"", other}));
+    record_rescue((dir.path() / "journal.jnl").string());
+    run_menu_until_waiting({});
+    EXPECT_EQ(row(21), padded("  Gerettete Daten in rettung.dat"));
+    EXPECT_EQ(row(22), padded("  Gerettete Daten in " + elsewhere + "\\rettung5.dat"));
+    EXPECT_EQ(row(24), padded("  und 5 weitere; laden mit Dateiverwaltung, Laden der Daten"));
 }
 
 TEST_F(MainMenuTest, HighlightsTheFixedNextItemAfterEachAction) {
@@ -284,6 +304,19 @@ TEST_F(DeleteResultsTest, ClearsResultsKeepsNamesAndRestoresTheDefaults) {
 TEST_F(DeleteResultsTest, MainScreenShowsNoFileAfterwards) {
     run_menu_until_waiting({KEY_UP, KEY_ENTER, 'L'});
     EXPECT_EQ(row(3), padded("  Datei : "));
+}
+
+// The notice of a window too small names the file the rescue writes: the first free name.
+TEST_F(MainMenuTest, TheRescueFileToWriteIsTheFirstFreeName) {
+    TempDirectory dir;
+    StateHome state;
+    EXPECT_EQ(rescue_file_to_write(), "") << "nothing to rescue";
+    std::strcpy(competition.title, "Abendsportfest");
+    EXPECT_EQ(rescue_file_to_write(), "rettung.dat");
+    write_file_bytes("rettung.dat", {'x'});
+    EXPECT_EQ(rescue_file_to_write(), "rettung1.dat");
+    EXPECT_EQ(rescue_competition(),
+              "malvetrin: die Daten sind in " + (dir.path() / "rettung1.dat").string() + " gerettet.\n");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::vector<std::string> names_on(const std::string& page, const std::string& be
 }
 
 TEST(Certificates, PageInTheProgramsDesign) {
-    start_new_competition();
+    start_new_competition(competition);
     set_field(competition.title, "Kreismeisterschaft <Fünfkampf>"_cp);
     set_field(competition.date, "07.06.25");
     RankedEntry entry;
@@ -60,7 +60,7 @@ TEST(Certificates, PageInTheProgramsDesign) {
     RankedEntry first = entry;
     first.place = 1, first.name = "Bäcker", first.first_name = "Jonas", first.total = 1;
 
-    const std::string page = certificates_html({first, entry});
+    const std::string page = certificates_html(competition, {first, entry});
     EXPECT_EQ(count_of(page, "<section class=\"urkunde\">"), 2u);
     EXPECT_EQ(names_on(page, "<p class=\"name\">", "</p>"),
               (std::vector<std::string>{"Jonas Bäcker", "Lukas &amp; Co Schütz"}));
@@ -106,7 +106,7 @@ TEST(Certificates, CountsInTheirSingularOnlyForOne) {
         {1, "1 Ring", "1 Sieg", "mit 1 Punkt"},
         {2, "2 Ringe", "2 Siege", "mit 2 Punkten"},
     };
-    start_new_competition();
+    start_new_competition(competition);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         RankedEntry entry;
@@ -115,7 +115,7 @@ TEST(Certificates, CountsInTheirSingularOnlyForOne) {
         entry.shooting_rings = c.count;
         entry.fencing_wins = c.count;
         entry.total = c.count;
-        const std::string page = certificates_html({entry});
+        const std::string page = certificates_html(competition, {entry});
         for (const std::string& part : {"<tr><td>Schießen</td><td>" + std::string(c.rings) + "</td>",
                                         "<tr><td>Fechten</td><td>" + std::string(c.wins) + "</td>",
                                         "<p class=\"punkte\">" + std::string(c.points) + "</p>"}) {
@@ -134,7 +134,7 @@ Participant rider(const char* name, char sex, char group, const char* club, int 
 class CertificateCompetition : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_new_competition();
+        start_new_competition(competition);
         set_field(competition.title, "Vereinspokal \"Süd\""_cp);
         set_field(competition.date, "14.06.25");
         test::save_with_participants(
@@ -158,8 +158,11 @@ TEST_F(CertificateCompetition, OnePerParticipantInListOrderOrTheFirstPlacesOfACa
     CommandOutput output;
     ASSERT_EQ(run_command({"urkunden", data, page_path}, output), 0) << output.err;
     EXPECT_EQ(output.out, "5 Urkunden in " + page_path + " geschrieben.\n");
+    // Printed all the same, a category not released says so in a line of its own.
+    const std::string not_released = " ist nicht freigegeben; die Urkunden zeigen das vorläufige Ergebnis\n";
     EXPECT_EQ(output.err,
-              data + ": Hinweis: 1 Teilnehmer ohne Kategorie (Gruppe fehlt) steht in keiner Liste\n");
+              data + ": Hinweis: 1 Teilnehmer ohne Kategorie (Gruppe fehlt) steht in keiner Liste\n" + data +
+                  ": Hinweis: Mini" + not_released + data + ": Hinweis: Jugend B männl." + not_released);
     const std::string page = file_text(page_path);
     EXPECT_EQ(names_on(page, "<p class=\"name\">Kim ", "</p>"),
               (std::vector<std::string>{"Ohm", "Uhl", "Öz", "Berg", "Kühn"}));
@@ -169,7 +172,7 @@ TEST_F(CertificateCompetition, OnePerParticipantInListOrderOrTheFirstPlacesOfACa
     ASSERT_EQ(run_command({"urkunden", data, page_path, "--kategorie", "5", "--bis-platz", "2"}, output), 0)
         << output.err;
     EXPECT_EQ(output.out, "2 Urkunden in " + page_path + " geschrieben.\n");
-    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(output.err, data + ": Hinweis: Jugend B männl." + not_released);
     EXPECT_EQ(names_on(file_text(page_path), "<p class=\"name\">Kim ", "</p>"),
               (std::vector<std::string>{"Öz", "Berg"}));
 }

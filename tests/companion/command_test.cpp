@@ -175,5 +175,29 @@ TEST(Command, PathsElsewhereKeepEveryFileBesideTheTarget) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST(LiveCommand, WrongCallsAreRefusedBeforeAnythingIsServed) {
+    CommandOutput output;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* text;
+    } cases[] = {
+        {{"anzeige"}, "es fehlen Dateinamen"},
+        {{"anzeige", "a.dat", "b.dat"}, "zu viele Dateinamen"},
+        {{"anzeige", "a.dat", "--port", "99999"},
+         "--port „99999“: erwartet wird eine Zahl von 1024 bis 65535"},
+        {{"anzeige", "a.dat", "--wechsel", "2"}, "--wechsel „2“"},
+        {{"anzeige", "a.dat", "--mannschaft", "0"}, "--mannschaft „0“"},
+        {{"anzeige", "a.dat", "--adresse", "halle.local"}, "ist keine IP-Adresse"},
+        {{"anzeige", "a.dat", "--csv", "x.csv"}, "unbekannte Option „--csv“"},
+        {{"anzeige", "a.dat", "--verzeichnis"}, "zu --verzeichnis fehlt der Wert"},
+        {{"jagdstart", "a.dat", "--port", "8080"}, "unbekannte Option „--port“"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(test::run_command(c.arguments, output), EXIT_WRONG_CALL);
+        EXPECT_NE(output.err.find(c.text), std::string::npos) << output.err;
+    }
+}
+
 }  // namespace
 }  // namespace mv

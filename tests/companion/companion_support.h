@@ -15,6 +15,7 @@
 #include "companion/command.h"
 #include "companion/competition_files.h"
 #include "competition/competition_state.h"
+#include "competition/time_value.h"
 
 namespace mv::test {
 
@@ -73,13 +74,55 @@ inline Participant rider(const char* name, const char* first_name, char sex, cha
     return p;
 }
 
+// A participant with a result in each discipline, as an evening's results entry leaves them.
+struct ResultsEntered {
+    Hundredths swim_time = 0;
+    int rings = 0, wins = 0, riding = 0;
+    Hundredths run_time = 0;
+};
+inline Participant athlete(const char* name, const char* first_name, char sex, char group, ResultsEntered r) {
+    Participant p = rider(name, first_name, sex, group, "", r.riding);
+    p.swim_time = r.swim_time;
+    p.shooting_rings = static_cast<std::int16_t>(r.rings);
+    p.fencing_wins = static_cast<std::int16_t>(r.wins);
+    p.run_time = r.run_time;
+    return p;
+}
+
+// A fresh competition (built-in rating basis) holding participants.
+inline Competition competition_of(const std::vector<Participant>& participants) {
+    Competition c;
+    start_new_competition(c);
+    c.participant_count = static_cast<std::int16_t>(participants.size());
+    EXPECT_EQ(grow_participant_table(c), 0);
+    std::copy(participants.begin(), participants.end(), c.participants.begin());
+    return c;
+}
+
+// The evening's slips: 909 rings in Jugend B männl. (90 and 95 typed behind each other), a run of
+// 19:06:04 in Senioren männl., 99 fencing wins, a participant without a category and a name
+// twice in a category; with them participants whose results are plausible.
+inline std::vector<Participant> evening_with_slips() {
+    return {
+        athlete("Adler", "Tom", 'M', 'B', {15000, 909, 3, 1000, 40000}),
+        athlete("Brandt", "Eli", 'M', 'B', {15500, 160, 2, 1050, 41000}),
+        athlete("Cramer", "Nils", 'M', 'B', {14900, 170, 99, 990, 39000}),
+        athlete("Dietz", "Leo", 'M', 'S', {23000, 170, 1, 1000, 6876400}),
+        athlete("Ebert", "Jan", 'M', 'S', {23500, 168, 1, 1000, 86000}),
+        athlete("Engel", "Noah", 'M', 'J', {23500, 168, 1, 1000, 63000}),
+        athlete("Engel", "Noah", 'M', 'J', {23600, 169, 0, 1000, 64000}),
+        athlete("Fuchs", "Emil", 'M', ' ', {23600, 0, 0, 0, 0}),
+        athlete("Gerber", "Anna", 'W', 'A', {17400, 172, 0, 1100, 46000}),
+    };
+}
+
 // Makes participants the table of the global competition and saves it as the data file path.
 inline void save_with_participants(const std::vector<Participant>& participants, const std::string& path) {
     competition.participant_count = static_cast<std::int16_t>(participants.size());
     ASSERT_EQ(grow_participant_table(), 0);
     std::copy(participants.begin(), participants.end(), competition.participants.begin());
     std::string error;
-    ASSERT_EQ(save_competition(path, error), 0) << error;
+    ASSERT_EQ(save_competition(competition, path, error), 0) << error;
 }
 
 inline std::string file_text(const std::string& path) {

@@ -59,7 +59,7 @@ TEST(HandicapStart, StartTimesAsMinutesAndSeconds) {
 class SmallCategories : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_new_competition();
+        start_new_competition(competition);
         set_field(competition.title, "Sommerfest");
         set_field(competition.date, "07.06.25");
         struct Entry {

@@ -12,6 +12,7 @@
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
 #include "platform/code_page.h"
+#include "support/other_program.h"
 
 namespace mv {
 namespace {
@@ -160,7 +161,7 @@ void PrintTo(const Row& r, std::ostream* os) {
 
 std::vector<Row> rows_of_file(const std::string& path) {
     std::string error;
-    EXPECT_EQ(load_competition(path, error), 0) << error;
+    EXPECT_EQ(load_competition(path, competition, error), 0) << error;
     std::vector<Row> rows;
     for (int i = 0; i < competition.participant_count; ++i) {
         const Participant& p = participant(i);
@@ -201,7 +202,7 @@ TEST(ImportFiles, SpreadsheetFilesMakeANewDataFileAndAddToIt) {
     // Results typed in meanwhile stay; the next list comes behind, the old file is the backup.
     participant(1).swim_time = 9000;
     std::string error;
-    ASSERT_EQ(save_competition(data, error), 0) << error;
+    ASSERT_EQ(save_competition(competition, data, error), 0) << error;
     const std::string before = file_text(data);
 
     // LibreOffice's "Text CSV": Windows-1252, LF, other order and case, Alt+Enter in a cell.
@@ -250,6 +251,25 @@ TEST(ImportFiles, EveryMistakeNamedWithItsLineAndNothingWritten) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"wett.dat"});
 }
 
+// The program has the data file loaded: the import leaves it to the program, whose next save
+// would replace the participants added.
+TEST(ImportFiles, NotIntoAFileTheProgramWorksOn) {
+    ScratchDirectory dir;
+    CommandOutput output;
+    ASSERT_EQ(run_command({"import", fixture_path("meldeliste_excel_utf8.csv"), dir / "wett.dat"}, output),
+              0);
+    const std::string before = file_text(dir / "wett.dat");
+    test::OtherProgram program((dir / "wett.dat").c_str());
+    EXPECT_EQ(run_command({"import", fixture_path("meldeliste_calc_1252.csv"), dir / "wett.dat"}, output),
+              EXIT_FAILED);
+    EXPECT_NE(output.err.find("wett.dat: wird schon in einem anderen Fenster bearbeitet (Prozess " +
+                              std::to_string(program.pid()) + "); nichts geschrieben"),
+              std::string::npos)
+        << output.err;
+    EXPECT_EQ(file_text(dir / "wett.dat"), before);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"wett.dat"});
+}
+
 TEST(ImportFiles, TwoHundredParticipantsInAllAtMost) {
     ScratchDirectory dir;
     std::string list = "Name;Gruppe\n";
@@ -269,7 +289,7 @@ TEST(ImportFiles, TwoHundredParticipantsInAllAtMost) {
     put_file(dir / "c.csv", "Name;Gruppe\nA;m\nB;m\nC;m\nD;m\n");
     ASSERT_EQ(run_command({"import", dir / "c.csv", dir / "wett.dat"}, output), 0) << output.err;
     std::string error;
-    ASSERT_EQ(load_competition(dir / "wett.dat", error), 0);
+    ASSERT_EQ(load_competition(dir / "wett.dat", competition, error), 0);
     EXPECT_EQ(competition.participant_count, 200);
 }
 

@@ -56,7 +56,7 @@ Participant make(const char* name, const char* first_name, char sex, int year, c
 class ScoredCompetition : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_new_competition();
+        start_new_competition(competition);
         set_field(competition.title, "Kreismeisterschaft Fünfkampf"_cp);
         set_field(competition.date, "07.06.25");
         test::save_with_participants(
@@ -135,7 +135,7 @@ TEST_F(ScoredCompetition, PageListsEveryCategoryWithItsPlacesAndNothingFromOutsi
 
 TEST(ResultPage, EveryTextIsEscaped) {
     ScratchDirectory dir;
-    start_new_competition();
+    start_new_competition(competition);
     set_field(competition.title, "<Sommer> & \"Sonne\"");
     set_field(competition.date, "'07.06.'");
     test::save_with_participants({make("<b>Ida</b>", "&amp;", 'W', 12, 'C', "'x'<", {0, 0, 0, 0, 0, 0, 0})},
@@ -155,7 +155,7 @@ TEST(ResultPage, EveryTextIsEscaped) {
 // A participant typed without a first name is his name alone, without a comma behind it.
 TEST(ResultPage, NameWithoutFirstNameStandsAlone) {
     ScratchDirectory dir;
-    start_new_competition();
+    start_new_competition(competition);
     test::save_with_participants({make("Meier", "", 'W', 12, 'C', "", {0, 0, 0, 0, 0, 0, 0}),
                                   make("Kurz", "Ida", 'W', 12, 'C', "", {0, 0, 0, 0, 0, 0, 0})},
                                  dir / "w.dat");

@@ -141,7 +141,7 @@ TEST(TeamRanking, ClubNamesInGermanOrder) {
 class TeamCompetition : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_new_competition();
+        start_new_competition(competition);
         set_field(competition.title, "Vereinspokal"_cp);
         set_field(competition.date, "14.06.25");
         test::save_with_participants(

@@ -93,7 +93,7 @@ TEST_F(RecountTest, NormalisesSexLetters) {
     add('S', 'M');
     add('S', 'x');
     add('m', '\0');
-    recount_categories();
+    recount_categories(competition);
     EXPECT_EQ(participant(0).sex, 'W');
     EXPECT_EQ(participant(1).sex, 'M');
     EXPECT_EQ(participant(2).sex, '\0');
@@ -114,7 +114,7 @@ TEST_F(RecountTest, CountsEachCategoryAndSkipsNone) {
     add('X', 'W');  // excluded by the result list
     add('J', 'M');
     for (auto& count : competition.category_counts) count = 99;
-    recount_categories();
+    recount_categories(competition);
     const std::int16_t expected[CATEGORY_COUNT] = {2, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1};
     for (int c = 0; c < CATEGORY_COUNT; ++c) {
         SCOPED_TRACE(c);
@@ -126,7 +126,7 @@ TEST_F(RecountTest, OnlyRecordsBelowTheCountTakePart) {
     add('A', 'm');
     add('A', 'w');
     competition.participant_count = 1;  // record 1 stays behind the count
-    recount_categories();
+    recount_categories(competition);
     EXPECT_EQ(competition.category_counts[CATEGORY_A_MALE], 1);
     EXPECT_EQ(competition.category_counts[CATEGORY_A_FEMALE], 0);
     EXPECT_EQ(participant(1).sex, 'w');
@@ -134,7 +134,7 @@ TEST_F(RecountTest, OnlyRecordsBelowTheCountTakePart) {
 
 TEST_F(RecountTest, EmptyTable) {
     competition.category_counts[3] = 5;
-    recount_categories();
+    recount_categories(competition);
     for (auto count : competition.category_counts) EXPECT_EQ(count, 0);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "support/data_file_builder.h"
+#include "support/journal_bytes.h"
 #include "support/temp_directory.h"
 
 namespace mv {
@@ -69,7 +70,7 @@ TEST_F(JournalTest, ReplacesOnlyTheFileItWroteItself) {
     EXPECT_EQ(journal.path(), path_of("wett.j01"));
     ASSERT_EQ(journal.write(dir.path().string(), "wett.dat", second, error), WriteResult::ok);
     EXPECT_EQ(journal.path(), path_of("wett.j01"));
-    EXPECT_EQ(read_file_bytes("wett.j01"), second);
+    EXPECT_EQ(test::without_trailer(read_file_bytes("wett.j01")), second);
     EXPECT_EQ(recorded_rescues(), Names{path_of("wett.j01")});
 
     // Another file put in its place meanwhile, as a copy over it would.
@@ -79,8 +80,8 @@ TEST_F(JournalTest, ReplacesOnlyTheFileItWroteItself) {
     EXPECT_EQ(journal.path(), path_of("wett.j02"));
     journal.remove();
     EXPECT_EQ(directory_names(), (Names{"wett.j01", "wett.jnl"}));
-    EXPECT_EQ(read_file_bytes("wett.j01"), foreign);
-    EXPECT_EQ(read_file_bytes("wett.jnl"), foreign);
+    EXPECT_EQ(test::without_trailer(read_file_bytes("wett.j01")), foreign);
+    EXPECT_EQ(test::without_trailer(read_file_bytes("wett.jnl")), foreign);
     EXPECT_EQ(recorded_rescues(), Names{}) << "the file under its name is no longer the journal's";
 
     // Released, the file and its record stay for the next start.
@@ -89,7 +90,7 @@ TEST_F(JournalTest, ReplacesOnlyTheFileItWroteItself) {
     EXPECT_EQ(journal.path(), path_of("wett.jnl"));
     journal.release();
     EXPECT_FALSE(journal.exists());
-    EXPECT_EQ(read_file_bytes("wett.jnl"), first);
+    EXPECT_EQ(test::without_trailer(read_file_bytes("wett.jnl")), first);
     EXPECT_EQ(recorded_rescues(), Names{path_of("wett.jnl")});
 }
 
@@ -143,7 +144,7 @@ TEST_F(JournalTest, StateDirectoryThatCannotBeWrittenCostsOnlyTheRecord) {
     JournalFile journal;
     int error = 0;
     EXPECT_EQ(journal.write(dir.path().string(), "", {'a'}, error), WriteResult::ok);
-    EXPECT_EQ(read_file_bytes("journal.jnl"), Bytes{'a'});
+    EXPECT_EQ(test::without_trailer(read_file_bytes("journal.jnl")), Bytes{'a'});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "datafile/rescue_record.h"
 #include "platform/file_io.h"
 #include "support/data_file_builder.h"
+#include "support/journal_bytes.h"
 #include "support/temp_directory.h"
 
 namespace mv {
@@ -38,9 +39,10 @@ TEST(RescueFile, TakesTheNextFreeNameAndReplacesNothing) {
     file_link_call = no_hard_links;
     ASSERT_EQ(write_rescue_file(path, directory_error), 0);
     EXPECT_EQ(path, (dir.path() / "rettung2.dat").string());
-    EXPECT_EQ(read_file_bytes("rettung.dat"), rescued);
-    EXPECT_EQ(read_file_bytes("rettung2.dat"), rescued);
-    EXPECT_EQ(read_file_bytes("rettung1.dat"), (std::vector<unsigned char>{'a', 'l', 't'}));
+    EXPECT_EQ(test::without_trailer(read_file_bytes("rettung.dat")), rescued);
+    EXPECT_EQ(test::without_trailer(read_file_bytes("rettung2.dat")), rescued);
+    EXPECT_EQ(test::without_trailer(read_file_bytes("rettung1.dat")),
+              (std::vector<unsigned char>{'a', 'l', 't'}));
     EXPECT_EQ(directory_names(), (std::vector<std::string>{"rettung.dat", "rettung1.dat", "rettung2.dat"}));
     EXPECT_EQ(recorded_rescues(), (std::vector<std::string>{(dir.path() / "rettung.dat").string(),
                                                             (dir.path() / "rettung2.dat").string()}));
@@ -62,7 +64,7 @@ TEST(RescueFile, FallsBackToTheStateDirectory) {
     const std::string expected = (state.folder() / "rettung.dat").string();
     EXPECT_EQ(path, expected);
     EXPECT_EQ(directory_error, ENOENT);
-    EXPECT_EQ(read_file_bytes(expected), encode_data_file(competition));
+    EXPECT_EQ(test::without_trailer(read_file_bytes(expected)), encode_data_file(competition));
     EXPECT_EQ(recorded_rescues(), std::vector<std::string>{expected});
 
     // Nowhere to go: the state directory cannot be made under a file.
@@ -91,7 +93,7 @@ TEST(RescueFile, LastNameIsRettung99) {
     int directory_error = 0;
     ASSERT_EQ(write_rescue_file(path, directory_error), 0);
     EXPECT_EQ(path, (dir.path() / "rettung99.dat").string());
-    EXPECT_EQ(read_file_bytes("rettung99.dat"), encode_data_file(competition));
+    EXPECT_EQ(test::without_trailer(read_file_bytes("rettung99.dat")), encode_data_file(competition));
     ASSERT_EQ(write_rescue_file(path, directory_error), 0);
     EXPECT_EQ(path, (state.folder() / "rettung.dat").string());
     EXPECT_EQ(directory_names().size(), 100u);

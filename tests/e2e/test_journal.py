@@ -132,8 +132,9 @@ class JournalAfterKill(unittest.TestCase):
         t = Typist(s)
         t.text(JOURNAL)
         s.send_keys("Enter")
-        s.wait_for_text("  Datei : %s" % JOURNAL, row=3)
+        # A journal of a competition never saved offers no name to save it under.
         s.wait_until(lambda: highlighted_rows(s) == [8], what="the main menu after loading")
+        self.assertEqual(s.row(3), "  Datei :")
 
     def check_journal(self, kill_time):
         """Every field completed a second before the kill is in the journal."""
@@ -233,7 +234,6 @@ class JournalAfterKill(unittest.TestCase):
         s.wait_until(lambda: highlighted_rows(s) == [10], what="the save item")
         s.send_keys("Enter")
         s.wait_for_text("Bitte den Dateinamen eingeben :")
-        t.keys(*["BSpace"] * len(JOURNAL))
         t.text("wett.dat")
         s.send_keys("Enter")
         s.wait_for_text("  Datei : wett.dat", row=3)

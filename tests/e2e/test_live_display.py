@@ -131,8 +131,9 @@ class LiveDisplay(unittest.TestCase):
         self.assertEqual(status, 200)
         self.assertEqual(headers["Content-Type"], "text/html; charset=utf-8")
         for text in ("<h1>Kreismeisterschaft Fünfkampf</h1>", "Datum 12.05.2025", "Stand ",
-                     '<a href="/kategorie/1">Mini</a><span class="count">1 Teilnehmer</span>',
-                     '<a href="/kategorie/5">Jugend B männl.</a><span class="count">2 Teilnehmer</span>',
+                     '<a href="/kategorie/1">Mini</a><span class="count">1 Teilnehmer · Vorläufiges Ergebnis</span>',
+                     '<a href="/kategorie/5">Jugend B männl.</a><span class="count">2 Teilnehmer · '
+                     'Vorläufiges Ergebnis</span>',
                      '<svg class="qr"', "http://127.0.0.1:%d/" % self.port, 'href="/tafel"'):
             self.assertIn(text, overview)
         _, _, page = self.get("/kategorie/5")
@@ -174,6 +175,52 @@ class LiveDisplay(unittest.TestCase):
         save_by_rename(self.path, competition(baecker_swim=14040))
         page = self.wait_for("/kategorie/5", '<td class="n strong">6410</td>', within=2.0)
         self.assertNotIn('class="warn"', page)
+
+    def release(self, *options):
+        done = subprocess.run([COMPANION, "freigabe", "wett.dat", "--kategorie", "5"] + list(options),
+                              cwd=self.workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        return time.monotonic()
+
+    def test_a_release_shows_within_two_seconds_as_a_save_does(self):
+        self.start()
+        self.assertIn("<strong>Vorläufiges Ergebnis</strong> · Stand ", self.get("/kategorie/5")[2])
+        # Bäcker's 3 wins are more than 2 fencers fight: released all the same.
+        released = self.release("--trotzdem", "--einspruch", "20")
+        page = self.wait_for("/kategorie/5", "<strong>Offizielles Ergebnis</strong> · freigegeben ", within=2.0)
+        self.assertLess(time.monotonic() - released, 2.0)
+        self.assertIn(" · Einspruchsfrist bis ", page)
+        self.assertIn("<strong>Vorläufiges Ergebnis</strong>", self.get("/kategorie/1")[2])
+        self.assertIn("2 Teilnehmer · Offizielles Ergebnis</span>", self.get("/")[2])
+        self.assertIn("<strong>Offizielles Ergebnis</strong>", self.get("/tafel?seite=2")[2])
+
+        time.sleep(1.1)  # a new second for the data file's time
+        save_by_rename(self.path, competition(baecker_swim=13540))
+        page = self.wait_for("/kategorie/5", "<strong>Nach der Freigabe geändert</strong>", within=2.0)
+        self.assertIn("<li>Bäcker Jonas, Schwimmen: 02:20,40 → 02:15,40</li>", page)
+        self.assertIn("2 Teilnehmer · Nach der Freigabe geändert</span>", self.get("/")[2])
+
+        withdrawn = self.release("--zuruecknehmen")
+        self.wait_for("/kategorie/5", "<strong>Vorläufiges Ergebnis</strong>", within=2.0)
+        self.assertLess(time.monotonic() - withdrawn, 2.0)
+
+    def test_the_end_of_the_protest_window_shows_by_itself(self):
+        # Released 29 minutes and 58 seconds ago with a window of 30 minutes, the results as they are.
+        at = time.localtime(time.time() - 30 * 60 + 2)
+        with open(os.path.join(self.workdir, "wett.frg"), "w", encoding="utf-8") as f:
+            f.write("F\t5\t%s\t30\n" % time.strftime("%Y-%m-%dT%H:%M:%S", at))
+            f.write("T\tBäcker\tJonas\t14040\t170\t3\t1100\t0\t39050\n")
+            f.write("T\tÖzdemir\tCan\t14060\t165\t2\t1150\t0\t40000\n")
+        self.start()
+        page = self.get("/kategorie/5")[2]
+        self.assertIn("<strong>Offizielles Ergebnis</strong>", page)
+        if " · Einspruchsfrist bis " not in page:
+            self.skipTest("the window had ended before the first page (a slow machine)")
+        end = time.monotonic() + 5.0
+        while " · Einspruchsfrist bis " in self.get("/kategorie/5")[2]:
+            self.assertLess(time.monotonic(), end, "the window's end did not show")
+            time.sleep(0.1)
+        self.assertIn("<strong>Offizielles Ergebnis</strong>", self.get("/kategorie/5")[2])
 
     def test_hostile_requests_get_their_error_and_the_server_goes_on(self):
         self.start()

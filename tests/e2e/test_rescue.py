@@ -68,7 +68,7 @@ class RescueInTerminal(unittest.TestCase):
         self.wait_for_file(self.rescue_file())
         with open(self.rescue_file(), "rb") as f:
             data = f.read()
-        self.assertEqual(len(data), 397 + 2 * 92)
+        self.assertEqual(len(data), 397 + 2 * 92 + 64)  # the data file and its trailer
         self.assertIn("Krüger".encode("cp437"), data)
 
         session = self.start()

@@ -87,7 +87,9 @@ class WriteProtectedDataFile(unittest.TestCase):
         t.keys("Up", "Up", "Up")
         s.send_keys("Enter")
         s.wait_for_text("Bitte den Dateinamen eingeben :")
-        t.keys(*["BSpace"] * len("wett.dat"))
+        lines = [line.rstrip() for line in s.screen()]
+        prompt = next(n for n, line in enumerate(lines) if "Bitte den Dateinamen eingeben :" in line)
+        self.assertEqual(lines[prompt + 1], " >", "the refused save did not rename the competition")
         t.text("neu.dat")
         s.send_keys("Enter")
         s.wait_for_text("  Datei : neu.dat", row=3)

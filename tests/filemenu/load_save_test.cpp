@@ -4,14 +4,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "competition/competition_state.h"
 #include "datafile/data_file.h"
+#include "datafile/journal_trailer.h"
 #include "platform/code_page.h"
+#include "platform/file_lock.h"
 #include "screen/headless.h"
 #include "support/data_file_builder.h"
+#include "support/other_program.h"
 #include "support/screen_search.h"
 #include "support/temp_directory.h"
 
@@ -267,7 +271,7 @@ TEST_F(LoadSaveTest, LoadWithoutParticipantsDoesNotWarn) {
     EXPECT_LT(row_of(session, "ACHTUNG"), 0);
 }
 
-TEST_F(LoadSaveTest, FailedLoadsChangeNothingButTheName) {
+TEST_F(LoadSaveTest, FailedLoadsChangeNothingNotEvenTheName) {
     write_file_bytes("fremd.txt", {'M', 'A', 'L', 'V', 'E', 'T', 'R', 'I', 'N', 'E'});
     Bytes damaged = encode_data_file(sample_competition(4, 2));
     damaged.resize(damaged.size() - 10);
@@ -285,13 +289,14 @@ TEST_F(LoadSaveTest, FailedLoadsChangeNothingButTheName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         competition = sample_competition(2, 1);
+        std::strcpy(competition.data_file_name, "wett.dat");
         const Bytes before = encode_data_file(competition);
         answer(c.name, {KEY_ENTER, KEY_ENTER});
         EXPECT_EQ(load_data(), c.expected);
         EXPECT_TRUE(shows(c.message));
         EXPECT_FALSE(session.keys().keys_left());
         EXPECT_EQ(encode_data_file(competition), before);
-        EXPECT_STREQ(competition.data_file_name, c.name);
+        EXPECT_STREQ(competition.data_file_name, "wett.dat");
     }
 }
 
@@ -304,6 +309,151 @@ TEST_F(LoadSaveTest, EscAtTheLoadNameKeepsTheEditedName) {
     EXPECT_EQ(load_data(), 0);
     EXPECT_STREQ(competition.data_file_name, "wett.dax");
     EXPECT_EQ(encode_data_file(competition), before);
+}
+
+// A journal as a run that died left it: kept for the data file kept_for, its writer gone.
+Bytes journal_of(const Competition& c, const char* kept_for) {
+    return with_journal_trailer(encode_data_file(c), {kept_for, {}});
+}
+
+// After a kill the journal loads as the data file it was kept for: the save offers that file,
+// and the previous one becomes its backup, not the backup of some other file.
+TEST_F(LoadSaveTest, AJournalLoadsAsTheDataFileItWasKeptFor) {
+    const Competition saved = sample_competition(2, 3);
+    const Competition typed = sample_competition(3, 4);
+    write_file_bytes("wett.dat", encode_data_file(saved));
+    write_file_bytes("wett.jnl", journal_of(typed, "wett.dat"));
+    answer("wett.jnl");
+    EXPECT_EQ(load_data(), 0);
+    EXPECT_EQ(encode_data_file(competition), encode_data_file(typed));
+    EXPECT_STREQ(competition.data_file_name, "wett.dat");
+
+    session.keys().press({KEY_ENTER, KEY_ENTER});  // the name offered, then past the notice
+    EXPECT_EQ(save_data(), 0);
+    EXPECT_TRUE(shows("Anzahl der Teilnehmer 2"));
+    EXPECT_EQ(read_file_bytes("wett.dat"), encode_data_file(typed));
+    EXPECT_EQ(read_file_bytes("wett.bak"), encode_data_file(saved));
+
+    // Of a competition never saved: a rescue file keeps its own name, a journal offers none.
+    write_file_bytes("rettung.dat", journal_of(typed, ""));
+    answer("rettung.dat");
+    EXPECT_EQ(load_data(), 0);
+    EXPECT_STREQ(competition.data_file_name, "rettung.dat");
+    write_file_bytes("journal.jnl", journal_of(typed, ""));
+    answer("journal.jnl");
+    EXPECT_EQ(load_data(), 0);
+    EXPECT_STREQ(competition.data_file_name, "");
+    // A name no prompt could type (a path out of the directory) is not taken.
+    write_file_bytes("rettung.dat", journal_of(typed, "../wett.dat"));
+    answer("rettung.dat");
+    EXPECT_EQ(load_data(), 0);
+    EXPECT_STREQ(competition.data_file_name, "rettung.dat");
+}
+
+// A journal's damage is told by its checksum, or by bytes behind its data without a trailer; a
+// journal of a program that wrote no trailer still loads.
+TEST_F(LoadSaveTest, DamagedJournalsAndThoseOfOtherFilesAreNotLoadedUnasked) {
+    const Competition abend = sample_competition(3, 4);
+    Bytes overwritten = journal_of(abend, "kaputt.dat");
+    std::fill(overwritten.begin() + 150, overwritten.begin() + 184, 'x');
+    write_file_bytes("kaputt.jnl", overwritten);
+    Bytes tag_hit = journal_of(abend, "ohne.dat");
+    tag_hit[tag_hit.size() - JOURNAL_TRAILER_SIZE + 2] ^= 0x20;
+    write_file_bytes("ohne.jnl", tag_hit);
+    write_file_bytes("alt.jnl", encode_data_file(abend));  // of a program that wrote no trailer
+    write_file_bytes("rettung.dat", overwritten);
+    write_file_bytes("wett.jnl", journal_of(abend, "abend.dat"));
+    write_file_bytes("journal.jnl", journal_of(abend, "abend.dat"));
+    struct Case {
+        const char* name;
+        KeyCode answer;
+        int expected;
+        const char* message;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"kaputt.jnl", KEY_ENTER, -2, "Das Journal ist beschädigt und wird nicht geladen", false},
+        {"ohne.jnl", KEY_ENTER, -2, "Das Journal ist beschädigt und wird nicht geladen", false},
+        {"rettung.dat", KEY_ENTER, -2, "Die Datei ist beschädigt und wird nicht geladen", false},
+        {"wett.jnl", KEY_ENTER, 0, "Dieses Journal gehört zu abend.dat", false},
+        {"journal.jnl", 'j', 0, "Dieses Journal gehört zu abend.dat", true},
+        {"alt.jnl", KEY_NONE, 0, "Laden der Daten", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        competition = sample_competition(2, 1);
+        std::strcpy(competition.data_file_name, "wett.dat");
+        const Bytes before = encode_data_file(competition);
+        if (c.answer == KEY_NONE) {
+            answer(c.name);
+        } else {
+            answer(c.name, {KEY_ENTER, c.answer});
+        }
+        EXPECT_EQ(load_data(), c.expected);
+        EXPECT_TRUE(shows(cp437_of_utf8(c.message, '?')));
+        EXPECT_FALSE(session.keys().keys_left());
+        EXPECT_EQ(encode_data_file(competition), c.loads ? encode_data_file(abend) : before);
+        const bool named = std::strcmp(c.name, "alt.jnl") != 0;
+        EXPECT_STREQ(competition.data_file_name, !c.loads ? "wett.dat" : named ? "abend.dat" : "");
+    }
+    EXPECT_EQ(read_file_bytes("kaputt.jnl"), overwritten) << "a refused file stays as it is";
+}
+
+// Two programs on one file: the second neither loads it nor saves over it while the first runs,
+// and loads it once the first has ended, by kill -9 too.
+TEST_F(LoadSaveTest, AFileAnotherProgramWorksOnIsNeitherLoadedNorSavedOver) {
+    const Bytes file = encode_data_file(sample_competition(3, 5));
+    write_file_bytes("wett.dat", file);
+    test::OtherProgram other("wett.dat");
+    const std::string in_use = "Die Datei wird schon in einem anderen Fenster bearbeitet (Prozess " +
+                               std::to_string(other.pid()) + ")";
+    competition = sample_competition(2, 1);
+    const Bytes before = encode_data_file(competition);
+    answer("wett.dat", {KEY_ENTER, KEY_ENTER});
+    EXPECT_EQ(load_data(), -1);
+    EXPECT_TRUE(shows(in_use));
+    EXPECT_EQ(encode_data_file(competition), before);
+    EXPECT_STREQ(competition.data_file_name, "");
+
+    answer("wett.dat", {KEY_ENTER, KEY_ENTER});
+    EXPECT_EQ(save_data(), -1);
+    EXPECT_TRUE(shows(in_use));
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"wett.dat"});
+    EXPECT_EQ(read_file_bytes("wett.dat"), file);
+
+    // A journal that a running program writes: its trailer names it between its locks.
+    write_file_bytes("neu.jnl", with_journal_trailer(file, {"neu.dat", identity_of(other.pid())}));
+    answer("neu.jnl", {KEY_ENTER, KEY_ENTER});
+    EXPECT_EQ(load_data(), -1);
+    EXPECT_TRUE(shows("Die Datei wird schon in einem anderen Fenster bearbeitet"));
+
+    other.kill();
+    answer("wett.dat");
+    EXPECT_EQ(load_data(), 0);
+    EXPECT_EQ(encode_data_file(competition), file);
+    int holder = 0;
+    FileLock probe;
+    EXPECT_EQ(probe.take("wett.dat", holder), LockResult::held_elsewhere) << "held by the program now";
+    EXPECT_EQ(holder, ::getpid());
+    answer("wett.dat");
+    EXPECT_EQ(load_data(), 0) << "its own file loads again";
+
+    // Saved, the new file under the name is the one locked.
+    session.keys().press({KEY_ENTER, KEY_ENTER});
+    EXPECT_EQ(save_data(), 0);
+    EXPECT_EQ(probe.take("wett.dat", holder), LockResult::held_elsewhere);
+    EXPECT_EQ(probe.take("wett.bak", holder), LockResult::ok) << "the backup is nobody's";
+}
+
+TEST_F(LoadSaveTest, NoSaveUnderAJournalsName) {
+    competition = sample_competition(1);
+    std::strcpy(competition.data_file_name, "wett.dat");
+    write_file_bytes("abend.jnl", journal_of(sample_competition(2), "abend.dat"));
+    answer("abend.jnl", {KEY_ENTER, KEY_ENTER});
+    EXPECT_EQ(save_data(), -1);
+    EXPECT_TRUE(shows("Das ist der Name eines Journals: zum Speichern den Namen der Datei eingeben"));
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"abend.jnl"});
+    EXPECT_STREQ(competition.data_file_name, "wett.dat");
 }
 
 }  // namespace

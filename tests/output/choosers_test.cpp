@@ -96,24 +96,24 @@ TEST_F(ChooserTest, MiniExclusionRestoresExactlyWhomItTookOut) {
     EXPECT_EQ(participant(5).group, 'X');
     EXPECT_EQ(participant(0).group, 'm');
     EXPECT_EQ(participant(2).group, 'm');  // no recorded sex: stays in
-    recount_categories();
+    recount_categories(competition);
     EXPECT_EQ(competition.category_counts[CATEGORY_MINI], 2);
     std::swap(participant(0), participant(5));
     std::swap(participant(1), participant(3));
     include_mini_part();
-    recount_categories();
+    recount_categories(competition);
     EXPECT_EQ(competition.category_counts[CATEGORY_MINI], 4);
     int still_x = 0;
     for (int i = 0; i < 6; ++i) still_x += participant(i).group == 'X' ? 1 : 0;
     EXPECT_EQ(still_x, 1);
 
     exclude_mini_part(2);  // boys only: the girl goes
-    recount_categories();
+    recount_categories(competition);
     EXPECT_EQ(competition.category_counts[CATEGORY_MINI], 3);
     include_mini_part();
     exclude_mini_part(0);
     include_mini_part();
-    recount_categories();
+    recount_categories(competition);
     EXPECT_EQ(competition.category_counts[CATEGORY_MINI], 4);
 }
 

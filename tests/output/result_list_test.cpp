@@ -241,7 +241,7 @@ TEST_F(ResultListTest, EveryWayOutAfterBoysOnlyBringsTheGirlsBack) {
         set_mini_table();
         if (!c.boys) {
             for (int i = 0; i < competition.participant_count; ++i) participant(i).sex = 'W';
-            recount_categories();
+            recount_categories(competition);
         }
         std::strcpy(competition.spool_file_name, c.spool_file);
         clear_screen();

@@ -27,7 +27,7 @@ inline void set_table(const std::vector<Participant>& records) {
     competition.participants = records;
     competition.participant_count = static_cast<std::int16_t>(records.size());
     competition.capacity = competition.participant_count;
-    recount_categories();
+    recount_categories(competition);
 }
 
 }  // namespace mv::test

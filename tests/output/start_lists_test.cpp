@@ -88,7 +88,7 @@ protected:
         competition.participants = records;
         competition.participant_count = static_cast<std::int16_t>(records.size());
         competition.capacity = competition.participant_count;
-        recount_categories();  // as the output menu does before every list
+        recount_categories(competition);  // as the output menu does before every list
     }
     std::string spool_file() { return test::file_text("drucker"); }
     std::string row(int r) { return session.screen().row_text(r); }

@@ -50,10 +50,10 @@ TEST_F(OrderingTest, HigherCategoryComesFirst) {
     const Participant mini = make("Anna", 'm', 'W', 4000);
     const Participant senior = make("Bert", 'S', 'M', 100);
     const Participant none = make("Carl", 'X', 'M', 0);
-    EXPECT_GT(compare_participants(mini, senior), 0);
-    EXPECT_LT(compare_participants(senior, mini), 0);
-    EXPECT_LT(compare_participants(none, senior), 0);
-    EXPECT_LT(compare_participants(none, mini), 0);
+    EXPECT_GT(compare_participants(competition, mini, senior), 0);
+    EXPECT_LT(compare_participants(competition, senior, mini), 0);
+    EXPECT_LT(compare_participants(competition, none, senior), 0);
+    EXPECT_LT(compare_participants(competition, none, mini), 0);
 }
 
 TEST_F(OrderingTest, HigherTotalThenSmallerBestTimeThenInitial) {
@@ -61,35 +61,35 @@ TEST_F(OrderingTest, HigherTotalThenSmallerBestTimeThenInitial) {
     const Participant b = make("Bodo", 'B', 'M', 4100, 30000);
     const Participant c = make("Caro", 'B', 'M', 3500, 0);
     const Participant d = make("Dirk", 'B', 'M', 4100, 30000);
-    EXPECT_GT(compare_participants(c, a), 0);  // lower total after
-    EXPECT_LT(compare_participants(b, a), 0);  // same total, smaller best time first
-    EXPECT_LT(compare_participants(b, d), 0);  // all equal but the initial
-    EXPECT_GT(compare_participants(d, b), 0);
-    EXPECT_EQ(compare_participants(b, b), 0);
+    EXPECT_GT(compare_participants(competition, c, a), 0);  // lower total after
+    EXPECT_LT(compare_participants(competition, b, a), 0);  // same total, smaller best time first
+    EXPECT_LT(compare_participants(competition, b, d), 0);  // all equal but the initial
+    EXPECT_GT(compare_participants(competition, d, b), 0);
+    EXPECT_EQ(compare_participants(competition, b, b), 0);
 }
 
 TEST_F(OrderingTest, NoBestTimeComesFirst) {
     const Participant without = make("Zoe", 'A', 'W', 2000, 0);
     const Participant with = make("Ada", 'A', 'W', 2000, 36000);  // six minutes
-    EXPECT_LT(compare_participants(without, with), 0);
-    EXPECT_GT(compare_participants(with, without), 0);
+    EXPECT_LT(compare_participants(competition, without, with), 0);
+    EXPECT_GT(compare_participants(competition, with, without), 0);
 }
 
 TEST_F(OrderingTest, FullSignedBestTimesAndUnsignedInitials) {
     const Participant low = make("Ann", 'A', 'W', 2000, INT32_MIN);
     const Participant high = make("Ann", 'A', 'W', 2000, INT32_MAX);
-    EXPECT_LT(compare_participants(low, high), 0);
-    EXPECT_GT(compare_participants(high, low), 0);
+    EXPECT_LT(compare_participants(competition, low, high), 0);
+    EXPECT_GT(compare_participants(competition, high, low), 0);
     const Participant umlaut = make("\x99zt", 'A', 'W', 2000);  // Ö, 0x99
     const Participant plain = make("Zorn", 'A', 'W', 2000);
-    EXPECT_LT(compare_participants(plain, umlaut), 0);
+    EXPECT_LT(compare_participants(competition, plain, umlaut), 0);
 }
 
 TEST_F(OrderingTest, SortsInOneCategory) {
     add(make("Carl", 'S', 'M', 3500, 10000));
     add(make("Bert", 'S', 'M', 4100, 30000));
     add(make("Anton", 'S', 'M', 4100, 20000));
-    sort_participants();
+    sort_participants(competition);
     EXPECT_EQ(names(), (std::vector<std::string>{"Anton", "Bert", "Carl"}));
 }
 
@@ -97,7 +97,7 @@ TEST_F(OrderingTest, SortsByInitialWhenAllElseIsEqual) {
     add(make("Zach", 'S', 'M', 4100, 20000));
     add(make("Carl", 'S', 'M', 3500, 10000));
     add(make("Bert", 'S', 'M', 4100, 20000));
-    sort_participants();
+    sort_participants(competition);
     EXPECT_EQ(names(), (std::vector<std::string>{"Bert", "Zach", "Carl"}));
 }
 
@@ -107,7 +107,7 @@ TEST_F(OrderingTest, SortsCategoriesFromNoneDownToMini) {
     add(make("None", 'M', 'M', 5000));
     add(make("SenM", 'S', ' ', 10));
     add(make("CW", 'C', 'W', 10));
-    sort_participants();
+    sort_participants(competition);
     EXPECT_EQ(names(), (std::vector<std::string>{"None", "SenM", "JunW", "CW", "Mini"}));
 }
 
@@ -119,7 +119,7 @@ TEST_F(OrderingTest, SortsByComputedPoints) {
     slow.swim_time = 14040;
     add(fast);
     add(slow);
-    sort_participants();
+    sort_participants(competition);
     EXPECT_EQ(names(), (std::vector<std::string>{"Schnell", "Langsam"}));
 }
 
@@ -128,15 +128,15 @@ TEST_F(OrderingTest, SortsOnlyRecordsBelowTheCount) {
     add(make("High", 'S', 'M', 900));
     add(make("Behind", 'S', 'M', 5000));
     competition.participant_count = 2;
-    sort_participants();
+    sort_participants(competition);
     competition.participant_count = 3;
     EXPECT_EQ(names(), (std::vector<std::string>{"High", "Low", "Behind"}));
 }
 
 TEST_F(OrderingTest, SortsEmptyAndSingleTables) {
-    sort_participants();
+    sort_participants(competition);
     add(make("Solo", 'S', 'M', 100));
-    sort_participants();
+    sort_participants(competition);
     EXPECT_EQ(names(), (std::vector<std::string>{"Solo"}));
 }
 
@@ -148,10 +148,10 @@ TEST_F(OrderingTest, SortsAFullTable) {
         add(make(name, groups[i % 7], (i % 3) == 0 ? 'W' : 'M', static_cast<std::int16_t>((i * 37) % 1500),
                  (i * 7919) % 50000));
     }
-    sort_participants();
+    sort_participants(competition);
     for (int i = 1; i < competition.participant_count; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_LE(compare_participants(participant(i - 1), participant(i)), 0);
+        EXPECT_LE(compare_participants(competition, participant(i - 1), participant(i)), 0);
     }
 }
 

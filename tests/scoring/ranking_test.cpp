@@ -98,5 +98,37 @@ TEST_F(RankingTest, LeavesTheTableSortedInTheRankingsOrder) {
     EXPECT_EQ(c_female[0].participant, &competition.participants[1]);
 }
 
+// The companion ranks a competition of its own beside another (a release against the data file):
+// the points, the fencing counts and the sort read the competition given, never the program's.
+TEST_F(RankingTest, RanksTheCompetitionItIsGivenAndNoOther) {
+    Competition other;
+    set_defaults(other);
+    Participant fencer = make("Zoe", 'C', 'W', 0);
+    fencer.fencing_wins = 2;
+    other.participants = {make("Ann", 'C', 'W', 100), fencer, make("Bea", 'm', 'W', 300)};
+    other.participant_count = 3;
+    other.capacity = 3;
+    other.rating_basis.shooting_points_per_ring[CATEGORY_C_FEMALE] = 0;
+    competition.rating_basis.bouts_per_pairing[CATEGORY_C_FEMALE] = 9;  // would change the fencing
+    const Competition before = competition;
+
+    RankingOptions options;
+    options.counts[DISCIPLINE_SWIMMING] = false;
+    const Ranking ranking = rank_participants(other, options);
+
+    ASSERT_EQ(ranking.rows.size(), 3u);
+    EXPECT_EQ(ranking.category_counts[CATEGORY_C_FEMALE], 2);
+    // Two fencers, 2 bouts per pairing: par 1, 550 a bout; 2 wins give 1550.
+    EXPECT_EQ(ranking.rows[1].participant->name, std::string("Zoe"));
+    EXPECT_EQ(ranking.rows[1].points.fencing, 1550);
+    EXPECT_EQ(other.discipline_off[DISCIPLINE_SWIMMING], 1);
+    EXPECT_EQ(std::memcmp(competition.participants.data(), before.participants.data(),
+                          before.participants.size() * sizeof(Participant)),
+              0);
+    EXPECT_EQ(competition.discipline_off[DISCIPLINE_SWIMMING], 0);
+    EXPECT_EQ(std::memcmp(competition.category_counts, before.category_counts, sizeof before.category_counts),
+              0);
+}
+
 }  // namespace
 }  // namespace mv

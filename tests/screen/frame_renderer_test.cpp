@@ -536,5 +536,28 @@ TEST(FrameRendererNotice, AsksToEnlargeInLinesThatFitTheWindow) {
     EXPECT_EQ(redraw.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
 }
 
+// The way out names the file the rescue will write, as the program tells it.
+TEST(FrameRendererNotice, NamesTheRescueFileThatWillBeWritten) {
+    struct Case {
+        RescueFileNaming naming;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, "Strg-C schreibt die Daten in eine Rettungsdatei (rettung.dat)"},
+        {[] { return std::string("rettung1.dat"); },
+         "Strg-C schreibt die Daten in eine Rettungsdatei (rettung1.dat)"},
+        {[] { return std::string(); }, "Strg-C beendet das Programm."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        set_rescue_file_naming(c.naming);
+        FrameRenderer renderer;
+        std::string out;
+        renderer.render_notice(24, 79, out);
+        EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+    }
+    set_rescue_file_naming(nullptr);
+}
+
 }  // namespace
 }  // namespace mv

@@ -6,14 +6,12 @@
 #include "platform/os_services.h"
 
 #if MV_TEST_HAS_SCREEN
+#include "screen/frame_renderer.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #endif
 #if MV_TEST_HAS_COMPETITION
 #include "competition/competition_state.h"
-#endif
-#if MV_TEST_HAS_SCORING
-#include "scoring/ranking.h"
 #endif
 #if MV_TEST_HAS_FIELDS
 #include "fields/field_format.h"
@@ -22,6 +20,7 @@
 #if MV_TEST_HAS_FILEMENU
 #include "filemenu/inbox_keeping.h"
 #include "filemenu/journal_keeping.h"
+#include "filemenu/load_save.h"
 #endif
 #if MV_TEST_HAS_OUTPUT
 #include "output/choosers.h"
@@ -42,12 +41,10 @@ void reset_program_state() {
     reset_keyboard();
     set_key_wait_work(nullptr);
     clear_screen();
+    set_rescue_file_naming(nullptr);
 #endif
 #if MV_TEST_HAS_COMPETITION
     reset_competition();
-#endif
-#if MV_TEST_HAS_SCORING
-    reset_ranking();
 #endif
 #if MV_TEST_HAS_FIELDS
     reset_table_editor();
@@ -57,6 +54,7 @@ void reset_program_state() {
     stop_journal();
     stop_inbox();
     set_inbox_news_shower(nullptr);
+    release_held_file();
 #endif
 #if MV_TEST_HAS_OUTPUT
     reset_output_channel();

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "companion/command.h"
 #include "companion/companion_support.h"
 #include "companion/competition_files.h"
+#include "companion/release_state.h"
 #include "competition/competition_state.h"
 #include "web/live_pages.h"
 #include "web/qr_code.h"
@@ -27,7 +27,7 @@ Participant junior(const std::string& name, int rings) {
 }
 
 void set_participants(const std::vector<Participant>& participants) {
-    start_new_competition();
+    start_new_competition(competition);
     competition.participant_count = static_cast<std::int16_t>(participants.size());
     ASSERT_EQ(grow_participant_table(), 0);
     std::copy(participants.begin(), participants.end(), competition.participants.begin());
@@ -68,7 +68,7 @@ TEST(LivePages, TokenAndNoteGoInEscapedAndTextOfTheCompetitionCannotPoseAsAMarke
     set_field(competition.title, "<!--mv-stand--><!--mv-hinweis-->");
     LivePageSettings settings;
     settings.stand = "12.05.2025, 14:32:05";
-    const LivePages pages = render_live_pages(settings);
+    const LivePages pages = render_live_pages(competition, settings);
     const std::string page = finish_live_page(pages.categories[CATEGORY_B_MALE], "17-3", "Datei <kaputt>");
     EXPECT_NE(page.find("<meta name=\"mv-stand\" content=\"17-3\">"), std::string::npos);
     EXPECT_EQ(count_of(page, "<p class=\"warn\">Datei &lt;kaputt&gt;</p>"), 1u);
@@ -89,7 +89,7 @@ TEST(LivePages, BoardShowsALongCategoryAPageAtATimeAndGoesRound) {
     set_participants(many);
     LivePageSettings settings;
     settings.change_seconds = 9;
-    const LivePages pages = render_live_pages(settings);
+    const LivePages pages = render_live_pages(competition, settings);
     ASSERT_EQ(pages.board.size(), 4u);  // Mini, then Jugend B männl. in three pages
     const struct {
         const char* heading;
@@ -109,7 +109,8 @@ TEST(LivePages, BoardShowsALongCategoryAPageAtATimeAndGoesRound) {
     }
     // Places go on across the pages of a category: the most rings first.
     EXPECT_EQ(test::table_rows(pages.board[2]).front().front(), std::to_string(BOARD_ROWS + 1) + ".");
-    EXPECT_NE(pages.overview.find("<span class=\"count\">23 Teilnehmer</span>"), std::string::npos);
+    EXPECT_NE(pages.overview.find("<span class=\"count\">23 Teilnehmer · Vorläufiges Ergebnis</span>"),
+              std::string::npos);
 }
 
 // With --mannschaft a category's page shows its team ranking below the list, from the same
@@ -123,9 +124,10 @@ TEST(LivePages, CategoryPageShowsTheTeamRankingWhenAsked) {
     set_field(field[3].club, "Post SV");
     set_participants(field);
     LivePageSettings settings;
-    EXPECT_EQ(render_live_pages(settings).categories[CATEGORY_B_MALE].find("Mannschaft"), std::string::npos);
+    EXPECT_EQ(render_live_pages(competition, settings).categories[CATEGORY_B_MALE].find("Mannschaft"),
+              std::string::npos);
     settings.team_size = 2;
-    const std::string page = render_live_pages(settings).categories[CATEGORY_B_MALE];
+    const std::string page = render_live_pages(competition, settings).categories[CATEGORY_B_MALE];
     const std::size_t teams = page.find("<h3>Mannschaftswertung</h3>");
     ASSERT_NE(teams, std::string::npos);
     const std::vector<std::vector<std::string>> rows = test::table_rows(page.substr(teams));
@@ -139,33 +141,40 @@ TEST(LivePages, CategoryPageShowsTheTeamRankingWhenAsked) {
 
 TEST(LivePages, CompetitionWithoutCategoriesHasOneBoardPageSayingSo) {
     set_participants({});
-    const LivePages pages = render_live_pages(LivePageSettings{});
+    const LivePages pages = render_live_pages(competition, LivePageSettings{});
     ASSERT_EQ(pages.board.size(), 1u);
     EXPECT_NE(pages.board[0].find("Noch kein Teilnehmer hat eine Kategorie."), std::string::npos);
     EXPECT_NE(pages.overview.find("Noch kein Teilnehmer hat eine Kategorie."), std::string::npos);
 }
 
-TEST(LiveCommand, WrongCallsAreRefusedBeforeAnythingIsServed) {
-    CommandOutput output;
-    const struct {
-        std::vector<std::string> arguments;
-        const char* text;
-    } cases[] = {
-        {{"anzeige"}, "es fehlen Dateinamen"},
-        {{"anzeige", "a.dat", "b.dat"}, "zu viele Dateinamen"},
-        {{"anzeige", "a.dat", "--port", "99999"},
-         "--port „99999“: erwartet wird eine Zahl von 1024 bis 65535"},
-        {{"anzeige", "a.dat", "--wechsel", "2"}, "--wechsel „2“"},
-        {{"anzeige", "a.dat", "--mannschaft", "0"}, "--mannschaft „0“"},
-        {{"anzeige", "a.dat", "--adresse", "halle.local"}, "ist keine IP-Adresse"},
-        {{"anzeige", "a.dat", "--csv", "x.csv"}, "unbekannte Option „--csv“"},
-        {{"jagdstart", "a.dat", "--port", "8080"}, "unbekannte Option „--port“"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(test::run_command(c.arguments, output), EXIT_WRONG_CALL);
-        EXPECT_NE(output.err.find(c.text), std::string::npos) << output.err;
+// Every page shows its categories' state: the category page and the board in full, the overview
+// in a few words.
+TEST(LivePages, EachCategorysStateOnEveryPage) {
+    set_participants({junior("Adler", 170), junior("Berg", 160)});
+    LivePageSettings settings;
+    settings.now = 1'778'620'200;
+    settings.data_time = settings.now - 60;
+    put_release(settings.releases, release_of_now(competition, CATEGORY_B_MALE, settings.now - 600, 30));
+    LivePages pages = render_live_pages(competition, settings);
+    EXPECT_NE(pages.overview.find("2 Teilnehmer · Offizielles Ergebnis</span>"), std::string::npos);
+    for (const std::string* page : {&pages.categories[CATEGORY_B_MALE], &pages.board.front()}) {
+        EXPECT_NE(page->find("<div class=\"release official\"><strong>Offizielles Ergebnis</strong>"),
+                  std::string::npos);
+        EXPECT_NE(page->find(" · Einspruchsfrist bis "), std::string::npos);
+        EXPECT_NE(page->find(".release.official {"), std::string::npos);  // its style
     }
+
+    competition.participants[0].shooting_rings = 171;
+    pages = render_live_pages(competition, settings);
+    EXPECT_NE(pages.categories[CATEGORY_B_MALE].find("<strong>Nach der Freigabe geändert</strong>"),
+              std::string::npos);
+    EXPECT_NE(pages.board.front().find("Schießen: 170 → 171"), std::string::npos);
+    EXPECT_NE(pages.overview.find("2 Teilnehmer · Nach der Freigabe geändert</span>"), std::string::npos);
+
+    settings.releases = Releases{};
+    pages = render_live_pages(competition, settings);
+    EXPECT_NE(pages.categories[CATEGORY_B_MALE].find("<strong>Vorläufiges Ergebnis</strong> · Stand "),
+              std::string::npos);
 }
 
 }  // namespace
