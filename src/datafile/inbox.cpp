@@ -83,9 +83,11 @@ std::size_t code_points(std::string_view text) {
     return count;
 }
 
-// A decimal integer from lowest to highest, written without a plus sign or leading zeros.
+// A decimal integer from lowest to highest, written as the writer writes it: without a plus
+// sign, leading zeros or a minus before a zero.
 bool read_integer(std::string_view text, std::int64_t lowest, std::int64_t highest, std::int64_t& value) {
     const std::size_t digits_at = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (digits_at == 1 && (lowest >= 0 || text == "-0")) return false;
     if (text.size() == digits_at || text.size() > digits_at + 10) return false;
     if (text[digits_at] == '0' && text.size() > digits_at + 1) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

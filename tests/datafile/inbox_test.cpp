@@ -131,6 +131,8 @@ TEST(InboxCodec, LinesThatAreNoEntryAreSkipped) {
         {"negative rings", line_of(head + "schiessen\t::1\t5\tMeier\tAnna\tringe\t-3")},
         {"rings beyond the field", line_of(head + "schiessen\t::1\t5\tMeier\tAnna\tringe\t40000")},
         {"leading zero", line_of(head + "schiessen\t::1\t5\tMeier\tAnna\tringe\t0170")},
+        {"minus zero", line_of(head + "reiten\t::1\t5\tMeier\tAnna\treitpunkte\t-0")},
+        {"plus sign", line_of(head + "schiessen\t::1\t5\tMeier\tAnna\tringe\t+170")},
         {"horse too long", line_of(head + "reiten\t::1\t5\tMeier\tAnna\tpferd\tRosinante")},
         {"control character", line_of(head + "reiten\t::1\t5\tMei\ber\tAnna\tpferd\tFuchs")},
         {"carriage return", line_of(good) + "\r"},
