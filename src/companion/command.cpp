@@ -22,6 +22,7 @@
 #include "companion/result_page.h"
 #include "companion/spreadsheet_csv.h"
 #include "companion/station_conflicts.h"
+#include "companion/station_options.h"
 #include "companion/team_lists.h"
 #include "companion/text_forms.h"
 #include "competition/competition_state.h"
@@ -58,14 +59,18 @@ const Command commands[] = {
      "urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage VORLAGE.html]", 2,
      "--kategorie --bis-platz --vorlage "},
     {"anzeige", DISPLAY_HELP,
-     "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K] [--verzeichnis DIR]", 1,
-     "--port --adresse --wechsel --mannschaft --verzeichnis "},
+     "anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K] [--verzeichnis DIR] "
+     "[--laufend]",
+     1, "--port --adresse --wechsel --mannschaft --verzeichnis --laufend "},
     {"pruefen", CHECK_HELP, "pruefen WETTKAMPF.dat [--kategorie N] [--html AUSGABE]", 1,
      "--kategorie --html "},
     {"freigabe", RELEASE_HELP,
      "freigabe WETTKAMPF.dat --kategorie N [--einspruch MINUTEN] [--trotzdem] [--zuruecknehmen]", 1,
      "--kategorie --einspruch --trotzdem --zuruecknehmen "},
-    {"stationen", STATIONS_HELP, "stationen WETTKAMPF.dat --widersprueche", 1, "--widersprueche "},
+    {"stationen", STATIONS_HELP,
+     "stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN] "
+     "[--laufend]",
+     1, "--port --adresse --blatt --neu --ohne --laufend --widersprueche "},
 };
 
 bool is_help(const std::string& argument) {
@@ -86,8 +91,12 @@ struct Arguments {
     std::string change;      // --wechsel
     std::string directory;   // --verzeichnis
     std::string protest;     // --einspruch
+    std::string sheet;       // --blatt
+    std::string without;     // --ohne
     bool anyway = false;     // --trotzdem
     bool withdraw = false;   // --zuruecknehmen
+    bool renew = false;      // --neu
+    bool following = false;  // --laufend
     bool conflicts = false;  // --widersprueche
     bool help = false;
 };
@@ -102,7 +111,8 @@ int number_in(const std::string& text, int first, int last) {
 
 class Run {
 public:
-    Run(CommandOutput& output, LiveDisplay live) : m_output(output), m_live(live) {}
+    Run(CommandOutput& output, LiveDisplay live, StationServer station_server)
+        : m_output(output), m_live(live), m_stations(station_server) {}
 
     int wrong_call(const Command& command, const std::string& text) {
         m_output.err += std::string(PROGRAM) + " " + command.name + ": " + text + "\nAufruf: " + PROGRAM +
@@ -171,8 +181,11 @@ public:
             std::string value;
             bool has_value = false;
             const std::size_t equals = word.find('=');
+            // The options without a value.
             bool* flag = word == "--trotzdem"        ? &args.anyway
                          : word == "--zuruecknehmen" ? &args.withdraw
+                         : word == "--neu"           ? &args.renew
+                         : word == "--laufend"       ? &args.following
                          : word == "--widersprueche" ? &args.conflicts
                                                      : nullptr;
             if (flag != nullptr) {
@@ -198,6 +211,8 @@ public:
                                   : name == "--wechsel"                           ? &args.change
                                   : name == "--verzeichnis"                       ? &args.directory
                                   : name == "--einspruch"                         ? &args.protest
+                                  : name == "--blatt"                             ? &args.sheet
+                                  : name == "--ohne"                              ? &args.without
                                                                                   : nullptr;
             const bool taken = std::string_view(command.options).find(name + " ") != std::string_view::npos;
             if (!taken || target == nullptr) {
@@ -501,16 +516,9 @@ public:
             return EXIT_WRONG_CALL;
         if (parse_counting(command, "--mannschaft", args.counting, 0, options.team_size) != EXIT_DONE)
             return EXIT_WRONG_CALL;
-        if (!args.address.empty()) {
-            unsigned char bytes[16];
-            const bool ipv4 = ::inet_pton(AF_INET, args.address.c_str(), bytes) == 1;
-            if (!ipv4 && ::inet_pton(AF_INET6, args.address.c_str(), bytes) != 1) {
-                return wrong_call(command, "--adresse „" + printable(args.address) +
-                                               "“ ist keine IP-Adresse (etwa 127.0.0.1 oder 0.0.0.0)");
-            }
-            options.address = args.address;
-        }
+        if (address_option(command, args.address, options.address) != EXIT_DONE) return EXIT_WRONG_CALL;
         options.directory = args.directory;
+        options.journal = args.following;
         // While it runs the display speaks at once, not at its end.
         options.say = [](const std::string& text) {
             std::fputs(text.c_str(), stdout);
@@ -523,6 +531,66 @@ public:
         std::string error = "die Anzeige ist in diesem Programm nicht enthalten";
         if (m_live == nullptr || m_live(options, error) != EXIT_DONE) {
             return failed(std::string(PROGRAM) + " anzeige: " + error);
+        }
+        return EXIT_DONE;
+    }
+
+    // --adresse A: an IP address (kept in address), or nothing given.
+    int address_option(const Command& command, const std::string& text, std::string& address) {
+        if (text.empty()) return EXIT_DONE;
+        unsigned char bytes[16];
+        const bool ipv4 = ::inet_pton(AF_INET, text.c_str(), bytes) == 1;
+        if (!ipv4 && ::inet_pton(AF_INET6, text.c_str(), bytes) != 1) {
+            return wrong_call(command, "--adresse „" + printable(text) +
+                                           "“ ist keine IP-Adresse (etwa 127.0.0.1 oder 0.0.0.0)");
+        }
+        address = text;
+        return EXIT_DONE;
+    }
+
+    int stations(const Command& command, const Arguments& args) {
+        StationOptions options;
+        options.path = args.files[0];
+        if (!args.port.empty() &&
+            number_option(command, "--port", args.port, 1024, 65535, options.port) != EXIT_DONE)
+            return EXIT_WRONG_CALL;
+        if (address_option(command, args.address, options.address) != EXIT_DONE) return EXIT_WRONG_CALL;
+        // --ohne schwimmen,reiten: the station words, in the order of the disciplines.
+        static const char* const words[DISCIPLINE_COUNT] = {"schwimmen", "fechten", "schiessen", "reiten",
+                                                            "laufen"};
+        std::size_t start = 0;
+        while (!args.without.empty() && start <= args.without.size()) {
+            std::size_t end = args.without.find(',', start);
+            if (end == std::string::npos) end = args.without.size();
+            const std::string word = args.without.substr(start, end - start);
+            start = end + 1;
+            int found = -1;
+            for (int d = 0; d < DISCIPLINE_COUNT; ++d) {
+                if (word == words[d]) found = d;
+            }
+            if (found < 0) {
+                return wrong_call(command,
+                                  "--ohne „" + printable(word) +
+                                      "“: die Disziplinen heißen schwimmen, schiessen, fechten, reiten "
+                                      "und laufen");
+            }
+            options.without[found] = true;
+        }
+        if (!args.sheet.empty() && check_output(args.sheet) != EXIT_DONE) return EXIT_FAILED;
+        options.sheet = args.sheet;
+        options.renew = args.renew;
+        options.journal = args.following;
+        options.say = [](const std::string& text) {
+            std::fputs(text.c_str(), stdout);
+            std::fflush(stdout);
+        };
+        options.note = [](const std::string& text) {
+            std::fputs(text.c_str(), stderr);
+            std::fflush(stderr);
+        };
+        std::string error = "die Stationen sind in diesem Programm nicht enthalten";
+        if (m_stations == nullptr || m_stations(options, error) != EXIT_DONE) {
+            return failed(std::string(PROGRAM) + " stationen: " + error);
         }
         return EXIT_DONE;
     }
@@ -600,11 +668,6 @@ public:
         return EXIT_DONE;
     }
 
-    // The station service; until it is built the command only lists the conflicts.
-    int stations(const Command& command, const Arguments&) {
-        return wrong_call(command, "ohne --widersprueche gibt es nichts zu tun");
-    }
-
 private:
     // The state of every category of c, the data file's releases read beside it; when they cannot
     // be read, every category is provisional and a line says why.
@@ -637,11 +700,13 @@ private:
 
     CommandOutput& m_output;
     LiveDisplay m_live;
+    StationServer m_stations;
 };
 
 }  // namespace
 
-int run_companion(const std::vector<std::string>& arguments, CommandOutput& output, LiveDisplay live) {
+int run_companion(const std::vector<std::string>& arguments, CommandOutput& output, LiveDisplay live,
+                  StationServer stations) {
     if (arguments.empty()) {
         output.err += OVERVIEW_HELP;
         return EXIT_WRONG_CALL;
@@ -661,7 +726,7 @@ int run_companion(const std::vector<std::string>& arguments, CommandOutput& outp
         return EXIT_WRONG_CALL;
     }
 
-    Run run(output, live);
+    Run run(output, live, stations);
     Arguments args;
     const std::vector<std::string> words(arguments.begin() + 1, arguments.end());
     if (const int code = run.parse(*command, words, args); code != EXIT_DONE) return code;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "companion/live_options.h"
+#include "companion/station_options.h"
 
 namespace mv {
 
@@ -22,8 +23,9 @@ struct CommandOutput {
 };
 
 // Runs the command line (arguments without the program name) and returns its exit code. live
-// runs the live display (anzeige); without it that command says it is not there.
+// runs the live display (anzeige), stations the entry stations' service (stationen); without
+// them those commands say they are not there.
 int run_companion(const std::vector<std::string>& arguments, CommandOutput& output,
-                  LiveDisplay live = nullptr);
+                  LiveDisplay live = nullptr, StationServer stations = nullptr);
 
 }  // namespace mv

@@ -13,9 +13,11 @@ Aufruf:
   malvetrin-daten mannschaft WETTKAMPF.dat [--wertung K] [--kategorie N] [--csv DATEI] [--html DATEI]
   malvetrin-daten urkunden WETTKAMPF.dat URKUNDEN.html [--kategorie N] [--bis-platz P] [--vorlage DATEI]
   malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
-                          [--verzeichnis DIR]
+                          [--verzeichnis DIR] [--laufend]
   malvetrin-daten pruefen WETTKAMPF.dat [--kategorie N] [--html AUSGABE]
   malvetrin-daten freigabe WETTKAMPF.dat --kategorie N [--einspruch MINUTEN] [--trotzdem] [--zuruecknehmen]
+  malvetrin-daten stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu]
+                            [--ohne DISZIPLINEN] [--laufend]
   malvetrin-daten stationen WETTKAMPF.dat --widersprueche
 
   import      übernimmt die Teilnehmer einer Tabelle (CSV) in eine Datendatei
@@ -27,7 +29,8 @@ Aufruf:
   anzeige     zeigt die Ergebnisse live im Browser, für Beamer, Fernseher und Handys
   pruefen     listet Ergebnisse, die nicht stimmen können, vor dem Aushang
   freigabe    gibt das Ergebnis einer Kategorie frei: aus vorläufig wird offiziell
-  stationen   die Ergebnisse der Stationen: was das Programm nicht übernehmen konnte
+  stationen   nimmt die Ergebnisse der Kampfrichter an den Stationen vom Handy an; mit
+              --widersprueche: was das Programm von ihnen nicht übernehmen konnte
 
 „malvetrin-daten BEFEHL --help“ erklärt einen Befehl.
 Fehler stehen auf der Standardfehlerausgabe; der Rückgabewert ist dann nicht 0.
@@ -136,7 +139,7 @@ Eine Kategorie ohne Punkte je Sekunde beim Laufen hat keinen Jagdstart; das wird
 
 const char* const DISPLAY_HELP =
     R"(Aufruf: malvetrin-daten anzeige WETTKAMPF.dat [--port N] [--adresse A] [--wechsel S] [--mannschaft K]
-                                [--verzeichnis DIR]
+                                [--verzeichnis DIR] [--laufend]
 
 Zeigt die Ergebnisse von WETTKAMPF.dat als Webseiten, bis die Anzeige mit Strg+C beendet wird.
 Nach jedem Speichern im Programm sind die Seiten binnen zwei Sekunden von selbst auf dem
@@ -156,6 +159,9 @@ Kategorie zeigt ihren Stand (vorläufig, offiziell, nach der Freigabe geändert;
   --verzeichnis DIR  schreibt dieselben Seiten nach jeder Änderung auch als Dateien nach DIR
                   (index.html, kategorie-N.html, tafel-N.html), für einen Webserver wie
                   lighttpd oder nginx, der sie an beliebig viele Handys ausliefert
+  --laufend       folgt auch dem Journal des Programms: eine Änderung am Tisch (auch ein
+                  Ergebnis der Stationen) ist binnen Sekunden zu sehen, ohne Speichern, mit
+                  „Vorläufiges Ergebnis“ beim Stand, bis gespeichert ist
 Mit --adresse 0.0.0.0 kann jedes Gerät im selben Netz die Seiten abrufen; die Adresse steht
 beim Start da und als QR-Code auf der Übersicht zum Aushängen.
 )";
@@ -198,18 +204,45 @@ Findet „pruefen“ in der Kategorie etwas, wird nicht freigegeben (Rückgabewe
   --zuruecknehmen      nimmt die Freigabe der Kategorie zurück: wieder vorläufig
 )";
 
-const char* const STATIONS_HELP = R"(Aufruf: malvetrin-daten stationen WETTKAMPF.dat --widersprueche
+const char* const STATIONS_HELP =
+    R"(Aufruf: malvetrin-daten stationen WETTKAMPF.dat [--port N] [--adresse A] [--blatt DATEI] [--neu] [--ohne DISZIPLINEN] [--laufend]
+       malvetrin-daten stationen WETTKAMPF.dat --widersprueche
 
-Die Stationen der Disziplinen schreiben ihre Ergebnisse in den Eingang neben der Datendatei
-(WETTKAMPF.ein). Das Programm übernimmt sie, sobald die Datei geladen ist: in ein leeres Feld,
-oder wenn das Feld schon denselben Wert hat. Steht im Feld ein anderer Wert, oder wird es gerade
-eingetippt, bleibt der Wert des Pults, und der Eintrag wartet als Widerspruch.
+Nimmt die Ergebnisse der Stationen an, bis der Dienst mit Strg+C beendet wird: die
+Kampfrichter jeder Disziplin tragen sie auf dem Handy ein (Schwimmen und Laufen die Zeit,
+Schießen die Ringe, Fechten die Gefechte, Reiten Punkte, Zeit und Pferd). Jede Station hat ihre
+eigene Adresse mit einem Code; beim Start steht je Station eine Zeile da, etwa
+  Schwimmen: http://192.168.0.20:8080/station/CODE
+Jeder Wert wird gelesen wie im Programm (Zeiten wie 4:35,2 oder 4-35,2) und so gezeigt, wie ihn
+die Listen drucken, bevor er gesendet wird. Was übernommen ist, steht in WETTKAMPF.ein neben der
+Datendatei; das Programm am Tisch übernimmt es von dort. Die Datendatei wird nie geschrieben.
+Unter derselben Adresse läuft auch die Live-Anzeige (siehe anzeige).
+Andere Programme (eine Zeitmessung, ein Skript) senden ein Ergebnis als Formular:
+  POST /station/CODE mit name, vorname, kategorie (1 bis 11 wie bei jagdstart), feld
+  (schwimmen, ringe, siege, reitpunkte, reitzeit, pferd oder lauf) und wert. Antwort: 200
+  „übernommen“, 400 mit dem Grund, 404 Teilnehmer nicht oder mehrfach gefunden, 403 falscher
+  Code oder Feld einer anderen Station, 429 nach 10 falschen Codes in einer Minute.
+  --port N        die Portnummer (1024 bis 65535, sonst 8080)
+  --adresse A     127.0.0.1 (so ohne Option) nur auf diesem Rechner, 0.0.0.0 auch für die
+                  Handys im Netz der Halle
+  --blatt DATEI   schreibt ein Blatt zum Ausdrucken (A4): je Station Adresse, Code und QR-Code
+  --neu           neue Codes für alle Stationen; die alten gelten nicht mehr
+  --ohne DISZIPLINEN  Disziplinen ohne Station, die in diesem Wettkampf nicht zählen, durch
+                  Komma getrennt: schwimmen, schiessen, fechten, reiten, laufen
+  --laufend       die Seiten der Live-Anzeige folgen auch dem Journal des Programms (wie bei
+                  anzeige --laufend)
   --widersprueche  listet die Widersprüche: Station, Teilnehmer, Feld, der Wert des Pults und
                    der der Station, wie die Listen sie drucken, und wann und von wo er kam;
                    dazu die Einträge, deren Teilnehmer (Name, Vorname und Kategorie) es nicht
                    oder mehrmals gibt. Beigelegt ist ein Widerspruch, sobald im Programm der
                    gewünschte Wert eingetippt ist (auch der, der schon dasteht) oder das Feld den
                    Wert der Station hat.
+Die Codes stehen in WETTKAMPF.stationen neben der Datendatei, nur für den Besitzer lesbar, und
+gelten nach einem Neustart weiter.
+Die Stationen der Disziplinen schreiben ihre Ergebnisse in den Eingang neben der Datendatei
+(WETTKAMPF.ein). Das Programm übernimmt sie, sobald die Datei geladen ist: in ein leeres Feld,
+oder wenn das Feld schon denselben Wert hat. Steht im Feld ein anderer Wert, oder wird es gerade
+eingetippt, bleibt der Wert des Pults, und der Eintrag wartet als Widerspruch.
 )";
 
 }  // namespace mv

@@ -47,6 +47,10 @@ WriteResult write_in_directory(const std::string& path, int& error,
 }
 
 std::string write_failure(const std::string& path, WriteResult result, int error) {
+    if (result == WriteResult::backup_failed) {
+        return failure(path, "keine Sicherungskopie möglich: " + error_text(error) +
+                                 " (die vorhandene Datei ist unverändert)");
+    }
     const char* what = result == WriteResult::write_failed ? "konnte nicht geschrieben werden: "
                                                            : "konnte nicht angelegt werden: ";
     return failure(path, what + error_text(error) + " (eine vorhandene Datei ist unverändert)");
@@ -118,6 +122,23 @@ int write_output_file(const std::string& path, const std::string& bytes, std::st
             ::umask(mask);
             ::chmod(name, 0666 & ~mask);
         }
+        return written;
+    });
+    if (result == WriteResult::ok) return 0;
+    error = write_failure(path, result, write_error);
+    return -1;
+}
+
+int write_private_file(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::vector<unsigned char> data(bytes.begin(), bytes.end());
+    int write_error = 0;
+    const WriteResult result = write_in_directory(path, write_error, [&](const char* name) {
+        // The new file takes the old one's mode: the old one is closed to others first (a write
+        // protection of the owner's stays and is honoured).
+        struct stat info {};
+        if (::stat(name, &info) == 0 && S_ISREG(info.st_mode)) ::chmod(name, info.st_mode & 0700);
+        const WriteResult written = write_file_replacing(name, data, nullptr, write_error);
+        if (written == WriteResult::ok) ::chmod(name, 0600);
         return written;
     });
     if (result == WriteResult::ok) return 0;

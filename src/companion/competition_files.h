@@ -29,6 +29,10 @@ void start_new_competition(Competition& c);
 // Writes bytes as the file at path the same safe way, without a backup. 0 or -1 and error.
 [[nodiscard]] int write_output_file(const std::string& path, const std::string& bytes, std::string& error);
 
+// Writes bytes as the file at path the same safe way, readable and writable by the owner alone
+// (mode 0600), for secrets such as the stations' codes. 0 or -1 and error.
+[[nodiscard]] int write_private_file(const std::string& path, const std::string& bytes, std::string& error);
+
 // Reads a whole file of at most limit bytes. 0 or -1 and error.
 [[nodiscard]] int read_input_file(const std::string& path, std::size_t limit, std::string& bytes,
                                   std::string& error);

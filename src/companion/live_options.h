@@ -15,6 +15,9 @@ struct LiveOptions {
     int change_seconds = 15;  // the board's time per page
     int team_size = 0;        // --mannschaft, 0 without
     std::string directory;    // --verzeichnis: the pages are written there too; empty without
+    // --laufend: the desk's journal too, when it is newer than the data file (a change not yet
+    // saved), its pages marked as provisional.
+    bool journal = false;
     // Lines for the user while the server runs (UTF-8, with their line break).
     std::function<void(const std::string&)> say;   // standard output
     std::function<void(const std::string&)> note;  // standard error

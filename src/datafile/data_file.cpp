@@ -345,4 +345,35 @@ WriteResult write_data_file(const char* name, const std::vector<unsigned char>& 
                                 error);
 }
 
+namespace {
+
+// A name the data file prompt takes: letters, digits, '-' and '_', at most one point.
+bool is_data_file_name(const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (length == 0 || length > Competition::DATA_FILE_NAME_LENGTH) return false;
+    int points = 0;
+    for (const char* c = name; *c != '\0'; ++c) {
+        const bool plain = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') ||
+                           *c == '-' || *c == '_';
+        if (*c == '.') ++points;
+        if (!plain && *c != '.') return false;
+    }
+    return points <= 1;
+}
+
+// Empty (stopped before its first write), or what a data file begins with.
+bool begins_as_data_file(int fd) {
+    const std::size_t text_length = std::strlen(DATA_FILE_SIGNATURE);
+    unsigned char start[sizeof DATA_FILE_SIGNATURE]{};
+    const ssize_t n = read_up_to(fd, start, text_length);
+    if (n < 0) return false;
+    return std::memcmp(start, DATA_FILE_SIGNATURE, static_cast<std::size_t>(n)) == 0;
+}
+
+}  // namespace
+
+void remove_stale_save_temporaries(const char* directory) {
+    remove_stale_temporaries_in(directory, is_data_file_name, begins_as_data_file);
+}
+
 }  // namespace mv

@@ -123,8 +123,9 @@ int make_backup(const char* name, const char* extension);
 
 // Writes bytes as the file name so that the name holds a complete file at every moment, the
 // old one or the new one: a temporary file beside it is written and flushed to disk first,
-// then (with backup) the old file is kept under its backup name as by make_backup, then the
-// new file is renamed over the name. First it removes the temporary files that stopped saves
+// then (with backup) the old file is kept under its backup name as by make_backup (when it has
+// a backup name and no copy can be made: backup_failed, nothing replaced), then the new file is
+// renamed over the name and its directory flushed. First it removes the temporary files that stopped saves
 // of the name or its backup left behind. Only a regular file is replaced (cannot_create for a
 // pipe, a device or a directory); the new file keeps the old one's permissions. A
 // write-protected file (no write permission bit, for root too) or one the user may not write
@@ -132,5 +133,10 @@ int make_backup(const char* name, const char* extension);
 // temporary file is removed, the old file keeps its name, and error holds errno.
 WriteResult write_data_file(const char* name, const std::vector<unsigned char>& bytes, bool backup,
                             int& error);
+
+// Removes the temporary files that saves stopped by a kill left in directory ("" for the
+// current one): those of a data file name the program takes, empty or beginning as a data
+// file does, that no running program holds.
+void remove_stale_save_temporaries(const char* directory);
 
 }  // namespace mv

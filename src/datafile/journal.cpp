@@ -18,14 +18,11 @@ namespace {
 
 constexpr std::size_t MOST_BASE_LENGTH = 8;
 constexpr char NO_DATA_FILE_BASE[] = "journal";
-// The pattern of the safe writer's temporary files: ".", the name, ".", six letters or digits.
-constexpr std::size_t TEMPORARY_RANDOM_LENGTH = 6;
 
 bool is_name_character(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alphanumeric(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // This program as the trailers it writes name it; read once, it stays the same.
 const ProcessIdentity& this_program() {
@@ -88,24 +85,7 @@ bool kept_by_other_program(const std::string& path, int& holder) {
 }
 
 void remove_stale_journal_temporaries(const std::string& directory) {
-    DIR* folder = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (folder == nullptr) return;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name.size() < 2 + TEMPORARY_RANDOM_LENGTH || name[0] != '.') continue;
-        const std::size_t suffix = name.size() - TEMPORARY_RANDOM_LENGTH - 1;
-        if (name[suffix] != '.') continue;
-        bool random = true;
-        for (std::size_t i = suffix + 1; i < name.size(); ++i) random = random && is_alphanumeric(name[i]);
-        if (!random || !is_journal_name(name.substr(1, suffix - 1).c_str())) continue;
-        struct stat info {};
-        // A link or a directory of that name is not one the program made.
-        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode))
-            continue;
-        ::unlinkat(::dirfd(folder), entry->d_name, 0);
-    }
-    ::closedir(folder);
+    remove_stale_temporaries_in(directory.c_str(), is_journal_name, nullptr);
 }
 
 bool JournalFile::still_own() const {
@@ -134,7 +114,10 @@ WriteResult JournalFile::write(const std::string& directory, const char* data_fi
     if (exists()) {
         if (still_own()) {
             const WriteResult result = write_file_replacing(m_path.c_str(), sealed, nullptr, error);
-            if (result == WriteResult::ok) remember_written();
+            // Renamed into place before its directory's flush failed: it is the journal now.
+            if (result == WriteResult::ok || !still_own()) remember_written();
+            // A record that could not be written is tried again with every write.
+            if (m_record_error != 0) record(m_path);
             return result;
         }
         // Gone, or another file under its name now: that file stays and is no rescue of the
@@ -144,15 +127,25 @@ WriteResult JournalFile::write(const std::string& directory, const char* data_fi
     }
     for (int number = 0; number < MOST_JOURNAL_NAMES; ++number) {
         const std::string path = directory + "/" + journal_name(data_file_name, number);
+        struct stat taken {};
+        if (::lstat(path.c_str(), &taken) == 0) continue;
+        // Recorded before it bears its name: a kill at any moment leaves no journal unnamed.
+        const bool added = record(path);
         const WriteResult result = write_new_file(path.c_str(), sealed, error);
+        if (result != WriteResult::ok && added) forget_rescue(path);
         if (result == WriteResult::cannot_create && error == EEXIST) continue;
         if (result != WriteResult::ok) return result;
         m_path = path;
         remember_written();
-        record_rescue(m_path);
         return WriteResult::ok;
     }
     return WriteResult::cannot_create;
+}
+
+bool JournalFile::record(const std::string& path) {
+    bool added = false;
+    m_record_error = record_rescue(path, &added) == 0 ? 0 : errno;
+    return added;
 }
 
 void JournalFile::remove() {
@@ -172,6 +165,7 @@ bool JournalFile::adopt(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     m_path = path;
+    m_record_error = 0;
     remember_written();
     return true;
 }

@@ -43,7 +43,7 @@ bool is_journal_of(const char* name, const std::string& data_file_name);
 bool kept_by_other_program(const std::string& path, int& holder);
 
 // Removes the temporary files that stopped writes of journals left in directory ("" for the
-// current one), and nothing else.
+// current one) and that no running program holds, and nothing else.
 void remove_stale_journal_temporaries(const std::string& directory);
 
 // The journal file of a run: where it is and which file it wrote there last.
@@ -52,8 +52,9 @@ public:
     // Writes bytes, with the trailer naming data_file_name and this program, as the journal: over
     // the file it wrote last when that is still the one under its name, else under the first free
     // journal name of data_file_name in directory (absolute, without the final slash), which is
-    // then recorded. The journal's lock is on the file written. On failure error holds errno and
-    // the journal's file, if any, is as before.
+    // recorded before the file is made. The journal's lock is on the file written. On failure
+    // error holds errno and the journal's file, if any, is as before. Whether the record could be
+    // written is record_error's.
     WriteResult write(const std::string& directory, const char* data_file_name,
                       const std::vector<unsigned char>& bytes, int& error);
     // Removes the file this journal wrote, if it is still the one under its name, and its record.
@@ -65,6 +66,8 @@ public:
     bool adopt(const std::string& path);
 
     bool exists() const { return !m_path.empty(); }
+    // errno of the last failed attempt to record the journal's path, 0 when it is recorded.
+    int record_error() const { return m_record_error; }
     // The full path; "" before the first write.
     const std::string& path() const { return m_path; }
 
@@ -72,9 +75,12 @@ private:
     // True when the file under the path is the one written last.
     bool still_own() const;
     void remember_written();
+    // Records path; true when it was not recorded before.
+    bool record(const std::string& path);
 
     std::string m_path;
     FileLock m_lock;
+    int m_record_error = 0;
     // A file removed and made anew may get the same inode: its size and change time tell.
     dev_t m_device = 0;
     ino_t m_inode = 0;

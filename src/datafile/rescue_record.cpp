@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/file_io.h"
 
@@ -17,6 +18,10 @@ constexpr char PROGRAM_FOLDER[] = "malvetrin";
 constexpr char RECORD_NAME[] = "gerettet";
 // Far more than an evening's rescues; a record gone wild is read no further.
 constexpr std::size_t MOST_RECORD_BYTES = 256 * 1024;
+
+// The journal's writer records its journal on a thread of its own: every change of the record
+// reads and writes it whole, one at a time.
+std::mutex record_change;
 
 bool is_absolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
@@ -69,7 +74,12 @@ int make_state_directory() {
     // Every level from the top, as mkdir -p does; the levels that exist stay as they are.
     for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         const std::string level = directory.substr(0, slash);
-        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+        if (::mkdir(level.c_str(), 0700) == 0) {
+            // The new level's name is kept by its parent's directory.
+            if (flush_directory_of(level.c_str()) != 0) return -1;
+        } else if (errno != EEXIST) {
+            return -1;
+        }
         if (slash == std::string::npos) break;
     }
     struct stat info {};
@@ -108,18 +118,23 @@ std::string format_rescue_record(const std::vector<std::string>& paths) {
     return text;
 }
 
-int record_rescue(const std::string& path) {
+int record_rescue(const std::string& path, bool* added) {
+    if (added != nullptr) *added = false;
     if (!is_absolute(path) || path.find('\n') != std::string::npos || path.find('\0') != std::string::npos) {
         errno = EINVAL;
         return -1;
     }
+    const std::lock_guard lock(record_change);
     std::vector<std::string> paths = read_record();
     if (std::find(paths.begin(), paths.end(), path) != paths.end()) return 0;
     paths.push_back(path);
-    return write_record(paths);
+    if (write_record(paths) != 0) return -1;
+    if (added != nullptr) *added = true;
+    return 0;
 }
 
 int forget_rescue(const std::string& path) {
+    const std::lock_guard lock(record_change);
     std::vector<std::string> paths = read_record();
     const auto found = std::find(paths.begin(), paths.end(), path);
     if (found == paths.end()) return 0;
@@ -129,12 +144,17 @@ int forget_rescue(const std::string& path) {
 
 std::vector<std::string> recorded_rescues() {
     std::vector<std::string> paths = read_record();
-    const std::size_t recorded = paths.size();
-    paths.erase(
-        std::remove_if(paths.begin(), paths.end(), [](const std::string& p) { return !is_regular_file(p); }),
-        paths.end());
-    if (paths.size() != recorded) write_record(paths);
+    std::erase_if(paths, [](const std::string& p) { return !is_regular_file(p); });
     return paths;
+}
+
+int drop_gone_rescues() {
+    const std::lock_guard lock(record_change);
+    std::vector<std::string> paths = read_record();
+    const std::size_t recorded = paths.size();
+    std::erase_if(paths,
+                  [](const std::string& p) { return !is_regular_file(p) && !is_being_written(p.c_str()); });
+    return paths.size() == recorded ? 0 : write_record(paths);
 }
 
 std::string absolute_path_of(const char* name) {

@@ -15,8 +15,6 @@ namespace mv {
 
 namespace {
 
-constexpr const char* TABLE_FORMAT = "%j%10S %5S %8z %4d     %4d   %5d %8z %8s   %10z";
-
 // Names are compared on their 13 significant characters.
 constexpr int NAME_LENGTH = 13;
 
@@ -84,7 +82,7 @@ int results_entry() {
     draw_table_frame(count);
     set_edit_region(6, 0, 20, 79, 3, 47);
     Participant* first = competition.participants.data();
-    return edit_table(count, TABLE_FORMAT,
+    return edit_table(count, RESULTS_TABLE_FORMAT,
                       {static_cast<int>(PARTICIPANT_SIZE), first->name, first->first_name, &first->swim_time,
                        &first->shooting_rings, &first->fencing_wins, &first->riding_points, &first->ride_time,
                        first->horse, &first->run_time});

@@ -3,6 +3,10 @@
 
 namespace mv {
 
+// The results table's row: the names shown, then the result fields in the order of
+// result_field_rules, each as wide as its rule says.
+inline constexpr const char* RESULTS_TABLE_FORMAT = "%j%10S %5S %8z %4d     %4d   %5d %8z %8s   %10z";
+
 // The whole screen. Returns 0 when there are no participants (nothing is shown), otherwise
 // the table editor's result.
 int results_entry();

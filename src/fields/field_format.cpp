@@ -1,14 +1,13 @@
 #include "fields/field_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <optional>
 
+#include "competition/field_value.h"
 #include "competition/packed_int.h"
 #include "competition/time_value.h"
 #include "screen/screen.h"
@@ -114,47 +113,14 @@ EntryKind render_real(double value, char* text) {
     return point ? ENTRY_REAL_POINT : ENTRY_REAL;
 }
 
-// The typed text of a number as a real: a blank or sign, digits, a point, an exponent.
-// Independent of the C locale, which may want a decimal comma.
-double read_real(const char* text) {
-    const char* p = text;
-    while (*p == ' ') ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    const char* end = p + std::strlen(p);
-    double value = 0.0;
-    auto [stop, error] = std::from_chars(p, end, value, std::chars_format::general);
-    (void)stop;
-    if (error == std::errc::result_out_of_range) {
-        const char* e = std::strpbrk(p, "eE");
-        const bool tiny = e != nullptr && e[1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (error != std::errc{}) {
-        value = 0.0;
-    }
-    return negative ? -value : value;
-}
-
-// Integers beyond the range of their field are stored as the nearest value the field holds.
-template <typename Int>
-Int saturate(double value) {
-    const double truncated = std::trunc(value);
-    if (std::isnan(truncated)) return 0;
-    if (truncated <= static_cast<double>(std::numeric_limits<Int>::min()))
-        return std::numeric_limits<Int>::min();
-    if (truncated >= static_cast<double>(std::numeric_limits<Int>::max()))
-        return std::numeric_limits<Int>::max();
-    return static_cast<Int>(truncated);
-}
-
 void store_value(char type, const char* text, void* data) {
     auto* bytes = static_cast<std::uint8_t*>(data);
     switch (type) {
         case 'i':
-            store_int16(bytes, saturate<std::int16_t>(read_real(text)));
+            store_int16(bytes, integer16_of_text(text));
             break;
         case 'l':
-            store_int32(bytes, saturate<std::int32_t>(read_real(text)));
+            store_int32(bytes, integer32_of_text(text));
             break;
         case 'f': {
             double value = read_real(text);
@@ -257,16 +223,11 @@ private:
     }
 
     void type_character(char c) {
-        if (m_length >= m_width) {
+        if (type_field_character(m_text, m_length, m_width, is_number(), c) == Typed::full) {
             echo_char(7);
             return;
         }
-        if (is_number() && m_length == 2 && m_text[1] == '0') {
-            m_text[1] = c;  // the digit takes the place of a lone zero
-            return;
-        }
-        const char typed[2] = {c, '\0'};
-        append(typed);
+        m_position = m_length;
     }
 
     void start_exponent() {
@@ -371,53 +332,11 @@ char typed_group_letter(int c) {
     }
 }
 
-// The time field's text as typed so far, with its count of ":" and ",".
-struct TimeText {
-    char text[WORK_TEXT_SIZE]{};
-    int length = 0;
-    int colons = 0;
-    int commas = 0;
-
-    char last() const { return length > 0 ? text[length - 1] : '\0'; }
-    void append(char c) {
-        text[length++] = c;
-        text[length] = '\0';
-        if (c == ':') ++colons;
-        if (c == ',') ++commas;
-    }
-    void remove_last() {
-        if (length == 0) return;
-        const char c = text[--length];
-        text[length] = '\0';
-        if (c == ':') --colons;
-        if (c == ',') --commas;
-    }
-    void set(Hundredths value) {
-        length = colons = commas = 0;
-        char shown[TIME_TEXT_SIZE];
-        format_time(value, shown);
-        for (const char* p = shown; *p != '\0'; ++p) append(*p);
-    }
-};
-
 void apply_time_key(TimeText& t, KeyCode key, int width) {
-    if (key == '-') key = ':';
-    if (key == ':') {
-        if (t.colons < 2 && t.commas == 0 && t.length > 0 && t.last() != ':') t.append(':');
-    } else if (key == ',' || key == '.') {
-        if (t.length == 0) {
-            t.append('0');
-            t.append(',');
-        } else if (t.commas == 0 && t.last() != ':') {
-            t.append(',');
-        }
-    } else if (is_digit(key)) {
-        // At most two digits follow the comma.
-        const bool after_comma_full =
-            t.commas != 0 && t.text[t.length - 1] != ',' && (t.length < 2 || t.text[t.length - 2] != ',');
-        if (t.length < width && !after_comma_full) t.append(static_cast<char>(key));
-    } else if (key == KEY_BACKSPACE) {
+    if (key == KEY_BACKSPACE) {
         t.remove_last();
+    } else if (key >= 0 && key <= 255) {
+        (void)type_time_character(t, key, width);
     }
 }
 

@@ -1,10 +1,12 @@
 // The journal of this run: after every completed change of the competition (a field left, the
 // results deleted, the rating basis or a list's settings changed) the competition is written as
-// the journal, at most once a second so that typing never waits for the disk, and always within
-// a second of the change. The check runs where the program waits for a key: there every change
-// is complete, and comparing the competition's bytes with those written last tells any change
-// from any screen. Saving removes the journal; loading another competition leaves it as the
-// rescue of the changes it holds. A journal that cannot be written costs only the journal.
+// the journal, at most once a second, and on a disk of usual speed always within a second of
+// the change. The check runs where the program waits for a key: there every change is complete,
+// and comparing the competition's bytes with those handed over last tells any change from any
+// screen. The key wait only hands the bytes to a writer thread, which writes and flushes them:
+// however slowly the disk flushes, no key waits for the journal. Saving removes the journal;
+// loading another competition leaves it as the rescue of the changes it holds. A journal that
+// cannot be written costs only the journal, and the title screen says so.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +18,25 @@ namespace mv {
 // safe (the fresh start, before anything is typed).
 void start_journal();
 
-// Stops keeping it and forgets the journal without touching its file (tests).
+// Stops keeping it and forgets the journal without touching its file (tests); a write under way
+// ends first.
 void stop_journal();
 
-// The key wait's work: writes the journal when the competition changed and the last write is a
-// second ago. The time at which it wants to be called again, or -1 for none.
+// Waits until the writer has written (or failed to write) everything handed to it (tests).
+void journal_settle();
+
+// The key wait's work: hands the competition to the writer when it changed and the last
+// hand-over is a second ago, or the last write failed a second ago. The time at which it wants
+// to be called again, or -1 for none.
 std::int64_t keep_journal(std::int64_t now_ms);
 
 // The competition was saved as the file name: the journal goes (unless it is that file now),
-// and the file no longer counts as a rescue to be named at the next start.
+// and the file no longer counts as a rescue to be named at the next start. A write not yet
+// begun is dropped and one under way is waited for, so that none follows the removal.
 void journal_after_save(const char* name);
 
-// Before a load replaces the competition: writes a change still pending, so that the journal
-// holds every change of the competition it keeps.
+// Before a load replaces the competition: writes a change still pending and waits for the
+// writer, so that the journal holds every change of the competition it keeps.
 void journal_before_load();
 
 // A data file was loaded from name: it no longer counts as a rescue; a journal of the previous
@@ -38,12 +46,13 @@ void journal_before_load();
 // the journal from now on is named after it and names it.
 void journal_after_load(const char* name, const char* kept_for = nullptr);
 
-// The end of the run: writes what is still pending. The line for standard error when a journal
-// stays behind with changes that were not saved, "" when there is none.
+// The end of the run: writes what is still pending, waits for the writer and ends it. The line
+// for standard error when a journal stays behind with changes that were not saved, "" when
+// there is none.
 std::string finish_journal();
 
 // After the program ended from outside with its rescue file written: the journal holds nothing
-// the rescue file lacks, and goes.
+// the rescue file lacks, and goes, once the writer is done with it.
 void drop_journal();
 
 // The full path of this run's journal, "" while there is none.
@@ -53,8 +62,8 @@ std::string journal_path();
 // none).
 std::string journal_kept_for();
 
-// One line for the title screen when the last write of the journal failed ("" when it did not),
-// in code page 437.
+// One line for the title screen when the last write of the journal failed or its path could not
+// be recorded for the next start ("" when all went well), in code page 437.
 std::string journal_problem();
 
 }  // namespace mv

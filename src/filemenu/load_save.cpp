@@ -255,6 +255,12 @@ int save_data() {
         case WriteResult::write_failed:
             console_print("\nFehler beim Schreiben der Datei: %s", file_error_text(error));
             break;
+        case WriteResult::backup_failed:
+            // Without the copy the old file is not given up: the organiser decides what next.
+            start_own_line();
+            write_text("Die Sicherungskopie konnte nicht angelegt werden, nichts wurde gespeichert");
+            if (error != 0) console_print("\nGrund: %s", file_error_text(error));
+            break;
     }
     read_key();
     return -1;

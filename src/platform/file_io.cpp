@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 namespace mv {
 
 WriteFunction file_write_call = ::write;
+SyncFunction file_sync_call = ::fsync;
 LinkFunction file_link_call = ::link;
 ReplaceStepFunction replace_step_call = nullptr;
 
@@ -53,16 +55,32 @@ void discard(const std::string& temporary) {
     errno = saved_errno;
 }
 
-// Makes a rename of name durable; a directory that cannot be flushed is no reason to fail.
-void flush_directory(const char* name) {
-    const std::string directory = directory_of(name);
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// A fresh temporary file, held (see remove_stale_temporaries) until it is closed; -1 with errno.
+int make_held_temporary(std::string& pattern) {
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // O_EXCL, owner read/write
+    // A file system without locks still takes the file: only the cleanup's protection is lost.
+    if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+
+bool is_temporary_random(const char* random) {
+    if (std::strlen(random) != TEMPORARY_RANDOM_LENGTH) return false;
+    for (const char* c = random; *c != '\0'; ++c) {
+        if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9'))) return false;
+    }
+    return true;
 }
 
 }  // namespace
+
+int flush_directory_of(const char* name) {
+    const std::string directory = directory_of(name);
+    FileDescriptor folder(
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.is_open()) return -1;
+    if (file_sync_call(folder.get()) != 0) return -1;
+    return folder.close();
+}
 
 FileDescriptor::~FileDescriptor() {
     if (m_fd >= 0) ::close(m_fd);
@@ -246,33 +264,36 @@ bool copy_content(int from, int to) {
 }
 
 // The file name copied into a fresh temporary file beside copy_name, with its permissions,
-// flushed to disk; empty (errno set) when that fails.
-std::string copy_beside(const char* name, const char* copy_name) {
+// flushed to disk and held open in held; empty (errno set) when that fails.
+std::string copy_beside(const char* name, const char* copy_name, FileDescriptor& held) {
     FileDescriptor source(open_regular_file(name));
     struct stat info {};
     if (!source.is_open() || ::fstat(source.get(), &info) != 0) return {};
     std::string temporary = temporary_pattern(copy_name);
-    FileDescriptor copy(::mkostemp(temporary.data(), O_CLOEXEC));
+    FileDescriptor copy(make_held_temporary(temporary));
     if (!copy.is_open()) return {};
     // Permissions a file system cannot hold (FAT) are no reason to go without the copy.
     ::fchmod(copy.get(), info.st_mode & 07777);
-    bool copied = copy_content(source.get(), copy.get()) && ::fsync(copy.get()) == 0;
-    if (copy.close() != 0) copied = false;
+    const bool copied = copy_content(source.get(), copy.get()) && file_sync_call(copy.get()) == 0;
     if (!copied) {
         discard(temporary);
         return {};
     }
+    // Held until renamed: the caller closes it then.
+    held = std::move(copy);
     return temporary;
 }
 
 // bytes written into a fresh temporary file beside name and flushed to disk, with the
-// permissions of like when there is one (owner read/write otherwise); its name in temporary.
-// On failure nothing is left behind and error holds errno.
+// permissions of like when there is one (owner read/write otherwise); its name in temporary,
+// and the file held open in file until the caller has given it its name. On failure nothing is
+// left behind and error holds errno.
 WriteResult write_temporary_beside(const char* name, const std::vector<unsigned char>& bytes,
-                                   const struct stat* like, std::string& temporary, int& error) {
+                                   const struct stat* like, std::string& temporary, FileDescriptor& file,
+                                   int& error) {
     // Beside the target, so that the final rename or link stays within one file system.
     temporary = temporary_pattern(name);
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // O_EXCL, owner read/write
+    file = FileDescriptor(make_held_temporary(temporary));
     if (!file.is_open()) {
         error = errno;
         return WriteResult::cannot_create;
@@ -280,13 +301,11 @@ WriteResult write_temporary_beside(const char* name, const std::vector<unsigned 
     reached(ReplaceStep::temporary_created);
     // The replaced file's users keep their access; a failure leaves the file owner-only.
     if (like != nullptr) ::fchmod(file.get(), like->st_mode & 07777);
-    bool written = write_all(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0;
-    if (!written) error = errno;
-    if (file.close() != 0 && written) {
-        written = false;
-        error = errno;
-    }
+    // The flush reports what a write left pending; the close, after the rename, has nothing left.
+    const bool written = write_all(file.get(), bytes.data(), bytes.size()) && file_sync_call(file.get()) == 0;
     if (!written) {
+        error = errno;
+        file.close();
         ::unlink(temporary.c_str());
         return WriteResult::write_failed;
     }
@@ -296,8 +315,9 @@ WriteResult write_temporary_beside(const char* name, const std::vector<unsigned 
 }  // namespace
 
 int keep_copy_as(const char* name, const char* copy_name) {
+    FileDescriptor held;
     std::string temporary = link_beside(name, copy_name);
-    if (temporary.empty()) temporary = copy_beside(name, copy_name);
+    if (temporary.empty()) temporary = copy_beside(name, copy_name, held);
     if (temporary.empty()) return -1;
     reached(ReplaceStep::copy_made);
     const int moved = std::rename(temporary.c_str(), copy_name);
@@ -338,27 +358,38 @@ WriteResult write_file_replacing(const char* name, const std::vector<unsigned ch
         return WriteResult::cannot_create;
     }
     std::string temporary;
+    FileDescriptor held;
     if (const WriteResult result =
-            write_temporary_beside(name, bytes, exists ? &old : nullptr, temporary, error);
+            write_temporary_beside(name, bytes, exists ? &old : nullptr, temporary, held, error);
         result != WriteResult::ok) {
         return result;
     }
     reached(ReplaceStep::temporary_written);
 
-    if (exists && keep_as != nullptr) keep_copy_as(name, keep_as);
+    // Without its copy the old file is not given up.
+    if (exists && keep_as != nullptr && keep_copy_as(name, keep_as) != 0) {
+        error = errno;
+        discard(temporary);
+        return WriteResult::backup_failed;
+    }
     if (std::rename(temporary.c_str(), name) != 0) {
         error = errno;
-        ::unlink(temporary.c_str());
+        discard(temporary);
         return WriteResult::cannot_create;
     }
+    held.close();
     reached(ReplaceStep::replaced);
-    flush_directory(name);
+    if (flush_directory_of(name) != 0) {
+        error = errno;
+        return WriteResult::write_failed;
+    }
     return WriteResult::ok;
 }
 
 WriteResult write_new_file(const char* name, const std::vector<unsigned char>& bytes, int& error) {
     std::string temporary;
-    if (const WriteResult result = write_temporary_beside(name, bytes, nullptr, temporary, error);
+    FileDescriptor held;
+    if (const WriteResult result = write_temporary_beside(name, bytes, nullptr, temporary, held, error);
         result != WriteResult::ok) {
         return result;
     }
@@ -371,47 +402,108 @@ WriteResult write_new_file(const char* name, const std::vector<unsigned char>& b
             FileDescriptor direct(::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
             if (!direct.is_open()) {
                 error = errno;
-            } else if (write_all(direct.get(), bytes.data(), bytes.size()) && ::fsync(direct.get()) == 0 &&
-                       direct.close() == 0) {
+            } else if (write_all(direct.get(), bytes.data(), bytes.size()) &&
+                       file_sync_call(direct.get()) == 0 && direct.close() == 0) {
                 result = WriteResult::ok;
             } else {
                 error = errno;
                 result = WriteResult::write_failed;
+                discard(name);
             }
         }
     }
     discard(temporary);
-    if (result == WriteResult::ok) flush_directory(name);
+    held.close();
+    // A name that may not survive a power cut is no new file: it goes again, as if never made.
+    if (result == WriteResult::ok && flush_directory_of(name) != 0) {
+        error = errno;
+        discard(name);
+        result = WriteResult::write_failed;
+    }
     return result;
 }
 
-void remove_stale_temporaries(const char* name) {
-    const std::string prefix = std::string(".") + base_of(name) + ".";
-    const std::string directory_name = directory_of(name);
-    const auto is_temporary = [&prefix](const char* entry) {
-        if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
-        const char* random = entry + prefix.size();
-        if (std::strlen(random) != TEMPORARY_RANDOM_LENGTH) return false;
-        for (const char* c = random; *c != '\0'; ++c) {
-            if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9'))) {
-                return false;
-            }
-        }
-        return true;
-    };
+namespace {
+
+struct StaleCheck {
+    NameCheck is_wanted_name = nullptr;
+    ContentCheck is_wanted_content = nullptr;
+    const char* only_name = nullptr;  // instead of is_wanted_name: the temporaries of one name
+    bool links_too = false;           // a second hard link is a stopped copy's, not a live one's
+};
+
+bool is_stale_name(const char* entry, const StaleCheck& check) {
+    if (entry[0] != '.') return false;
+    const std::size_t length = std::strlen(entry);
+    if (length < 3 + TEMPORARY_RANDOM_LENGTH || entry[length - TEMPORARY_RANDOM_LENGTH - 1] != '.')
+        return false;
+    if (!is_temporary_random(entry + length - TEMPORARY_RANDOM_LENGTH)) return false;
+    const std::string base(entry + 1, length - TEMPORARY_RANDOM_LENGTH - 2);
+    return check.only_name != nullptr ? base == check.only_name : check.is_wanted_name(base.c_str());
+}
+
+// Removes the temporary entry of folder when it is a regular file no program holds.
+void remove_if_stale(int folder, const char* entry, const StaleCheck& check) {
+    // Never follows a link, never waits for a pipe's writer.
+    FileDescriptor file(::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!file.is_open() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const bool link = info.st_nlink > 1;
+    if (link && !check.links_too) return;
+    // Held by a running program: its write is still under way. A link is never written into,
+    // and its lock would be the other name's.
+    if (!link && ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
+    if (check.is_wanted_content != nullptr && !check.is_wanted_content(file.get())) return;
+    // Still the file that was checked under the name.
+    struct stat now {};
+    if (::fstatat(folder, entry, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != info.st_dev ||
+        now.st_ino != info.st_ino) {
+        return;
+    }
+    ::unlinkat(folder, entry, 0);
+}
+
+void remove_stale(const std::string& directory_name, const StaleCheck& check) {
     DIR* directory = ::opendir(directory_name.empty() ? "." : directory_name.c_str());
     if (directory == nullptr) return;
     while (const dirent* entry = ::readdir(directory)) {
-        if (!is_temporary(entry->d_name)) continue;
-        struct stat info {};
-        // A link or a directory of that name is not one the program made.
-        if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode)) {
-            continue;
-        }
-        ::unlinkat(::dirfd(directory), entry->d_name, 0);
+        if (is_stale_name(entry->d_name, check)) remove_if_stale(::dirfd(directory), entry->d_name, check);
     }
     ::closedir(directory);
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const char* name) {
+    StaleCheck check;
+    check.only_name = base_of(name);
+    check.links_too = true;
+    remove_stale(directory_of(name), check);
+}
+
+bool is_being_written(const char* name) {
+    StaleCheck check;
+    check.only_name = base_of(name);
+    const std::string directory_name = directory_of(name);
+    DIR* directory = ::opendir(directory_name.empty() ? "." : directory_name.c_str());
+    if (directory == nullptr) return false;
+    bool held = false;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (held || !is_stale_name(entry->d_name, check)) continue;
+        FileDescriptor file(::openat(::dirfd(directory), entry->d_name,
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        held = file.is_open() && ::flock(file.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    }
+    ::closedir(directory);
+    return held;
+}
+
+void remove_stale_temporaries_in(const char* directory, NameCheck is_wanted_name,
+                                 ContentCheck is_wanted_content) {
+    StaleCheck check;
+    check.is_wanted_name = is_wanted_name;
+    check.is_wanted_content = is_wanted_content;
+    remove_stale(directory, check);
 }
 
 }  // namespace mv

@@ -7,6 +7,7 @@
 #include "companion/competition_files.h"
 #include "companion/release_state.h"
 #include "companion/text_forms.h"
+#include "datafile/journal.h"
 #include "web/page_directory.h"
 
 namespace mv {
@@ -31,6 +32,24 @@ FileMark mark_of(const std::string& path) {
     mark.changed_ns = nanoseconds(info.st_ctim);
     mark.modified = info.st_mtim.tv_sec;
     return mark;
+}
+
+std::string newer_journal(const std::string& data_path) {
+    const std::size_t slash = data_path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : data_path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? data_path : data_path.substr(slash + 1);
+    const FileMark data = mark_of(data_path);
+    std::string newest;
+    std::int64_t newest_ns = data.present ? data.modified_ns : 0;
+    for (int number = 0; number < MOST_JOURNAL_NAMES; ++number) {
+        const std::string path = directory + journal_name(name.c_str(), number);
+        const FileMark journal = mark_of(path);
+        if (journal.present && journal.modified_ns > newest_ns) {
+            newest = path;
+            newest_ns = journal.modified_ns;
+        }
+    }
+    return newest;
 }
 
 std::string local_time(std::time_t time) {
@@ -60,21 +79,34 @@ void LiveWatch::read_releases_beside() {
 }
 
 bool LiveWatch::look(bool first, std::string& error) {
-    const FileMark before = mark_of(m_options.path);
+    std::string source = m_options.path;
+    FileMark before = mark_of(source);
+    if (m_options.journal) {
+        const std::string journal = newer_journal(m_options.path);
+        const FileMark mark = mark_of(journal);
+        if (!journal.empty() && !(journal == m_bad_journal && mark == m_bad_journal_mark)) {
+            source = journal;
+            before = mark;
+        }
+    }
     const FileMark releases_before = mark_of(m_release_path);
     const std::time_t now = std::time(nullptr);
     const bool window_ended = m_next_change != 0 && now >= m_next_change;
-    if (!first && before == m_mark && releases_before == m_release_mark && !window_ended) return false;
+    if (!first && before == m_mark && source == m_source && releases_before == m_release_mark &&
+        !window_ended)
+        return false;
+    const bool provisional = source != m_options.path;
     std::string failure;
     if (!before.present) {
         failure = m_options.path + ": kann nicht gelesen werden: " + error_text(errno);
-    } else if (load_competition(m_options.path, m_competition, failure) == 0) {
+    } else if (load_competition(source, m_competition, failure) == 0) {
         read_releases_beside();
         // A file written in place (not by a save of the program) may have changed while it was
         // read; it is read again once it stands still.
-        if (!(mark_of(m_options.path) == before) || !(mark_of(m_release_path) == releases_before))
-            return false;
+        if (!(mark_of(source) == before) || !(mark_of(m_release_path) == releases_before)) return false;
         m_settings.stand = local_time(before.modified);
+        // The desk's change not yet saved: what the phones see may still change.
+        if (provisional) m_settings.stand += " – Vorläufiges Ergebnis, am Tisch noch nicht gespeichert";
         m_settings.data_time = before.modified;
         m_settings.now = now;
         m_settings.links = LiveLinks::server;
@@ -87,11 +119,17 @@ bool LiveWatch::look(bool first, std::string& error) {
             next_state_change(category_states(m_competition, m_settings.releases, before.modified, now));
         m_mark = before;
         m_release_mark = releases_before;
+        m_source = source;
         publish("");
         if (!first && m_noted)
             m_options.note("Die Datendatei ist wieder lesbar; Stand " + m_settings.stand + ".\n");
         m_noted = false;
         return true;
+    } else if (provisional) {
+        // A journal that does not read is passed over until it changes; the data file is read.
+        m_bad_journal = source;
+        m_bad_journal_mark = before;
+        return look(first, error);
     }
     if (first) {
         error = printable(failure);

@@ -32,6 +32,11 @@ struct FileMark {
 
 FileMark mark_of(const std::string& path);
 
+// The journal the screen program keeps beside the data file at data_path (wett.jnl for
+// wett.dat, or wett.j01 ... where that name was taken) that was changed last, if one was changed
+// after the data file; "" for none.
+std::string newer_journal(const std::string& data_path);
+
 // "12.05.2025, 14:32:05" in the machine's time zone.
 std::string local_time(std::time_t time);
 
@@ -66,6 +71,9 @@ private:
     std::string m_release_path;
     std::time_t m_next_change = 0;  // when a protest window on the pages ends, or 0
     Competition m_competition;      // the data file as last read
+    std::string m_source;           // the file the pages were read from: the data file or its journal
+    std::string m_bad_journal;      // a journal that did not read, passed over while it stays so
+    FileMark m_bad_journal_mark;
     StateBox& m_box;
     std::shared_ptr<const LiveState> m_files_state;
     std::string m_token_base;

@@ -22,27 +22,6 @@ namespace {
 // How often the data file is looked at: a save shows on the pages well within two seconds.
 constexpr int WATCH_INTERVAL_MS = 200;
 
-LivePageSettings page_settings(const LiveOptions& options) {
-    LivePageSettings settings;
-    std::string shown = options.address;
-    if (is_any(options.address)) {
-        const std::vector<std::string> found = network_addresses();
-        shown = found.empty() ? "127.0.0.1" : found.front();
-    }
-    settings.address_url = url_of(shown, options.port);
-    settings.qr_svg = qr_svg(settings.address_url, "QR-Code der Adresse " + settings.address_url);
-    if (is_loopback(shown)) {
-        settings.address_note =
-            "Nur auf diesem Rechner zu öffnen. Für die Handys in der Halle die Anzeige mit --adresse 0.0.0.0 "
-            "starten.";
-    } else {
-        settings.address_note = "Im WLAN der Halle mit der Kamera des Handys den QR-Code scannen.";
-    }
-    settings.change_seconds = options.change_seconds;
-    settings.team_size = options.team_size;
-    return settings;
-}
-
 std::string started_line(const LiveOptions& options) {
     std::string started = "Anzeige von " + printable(options.path) + " läuft: ";
     if (is_any(options.address)) {
@@ -68,7 +47,34 @@ void allow_descriptors(const HttpLimits& limits) {
 
 }  // namespace
 
+std::string shown_address(const std::string& address) {
+    if (!is_any(address)) return address;
+    const std::vector<std::string> found = network_addresses();
+    return found.empty() ? "127.0.0.1" : found.front();
+}
+
+LivePageSettings live_page_settings(const LiveOptions& options) {
+    LivePageSettings settings;
+    const std::string shown = shown_address(options.address);
+    settings.address_url = url_of(shown, options.port);
+    settings.qr_svg = qr_svg(settings.address_url, "QR-Code der Adresse " + settings.address_url);
+    if (is_loopback(shown)) {
+        settings.address_note =
+            "Nur auf diesem Rechner zu öffnen. Für die Handys in der Halle die Anzeige mit --adresse 0.0.0.0 "
+            "starten.";
+    } else {
+        settings.address_note = "Im WLAN der Halle mit der Kamera des Handys den QR-Code scannen.";
+    }
+    settings.change_seconds = options.change_seconds;
+    settings.team_size = options.team_size;
+    return settings;
+}
+
 int run_live_display(const LiveOptions& options, std::string& error) {
+    return serve_live_display(options, LiveAdditions{}, error);
+}
+
+int serve_live_display(const LiveOptions& options, const LiveAdditions& additions, std::string& error) {
     if (!options.directory.empty() && !is_page_directory(options.directory, error)) {
         error = printable(error);
         return EXIT_FAILED;
@@ -77,7 +83,7 @@ int run_live_display(const LiveOptions& options, std::string& error) {
     const std::string token_base = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                       std::chrono::system_clock::now().time_since_epoch())
                                                       .count());
-    LiveWatch watch(options, page_settings(options), box, token_base);
+    LiveWatch watch(options, live_page_settings(options), box, token_base);
     if (!watch.look(true, error)) return EXIT_FAILED;
 
     int listening = -1;
@@ -99,6 +105,7 @@ int run_live_display(const LiveOptions& options, std::string& error) {
     HttpRouter router;
     router.set_reply_headers(live_reply_headers());
     add_live_routes(router, box);
+    if (additions.add_routes) additions.add_routes(router);
     const HttpLimits limits;
     allow_descriptors(limits);
     HttpServer server(router, limits);
@@ -109,12 +116,14 @@ int run_live_display(const LiveOptions& options, std::string& error) {
         return EXIT_FAILED;
     }
     options.say(started_line(options));
+    if (additions.started) additions.started();
 
     const timespec interval{0, WATCH_INTERVAL_MS * 1000000L};
     for (;;) {
         siginfo_t info{};
         const int got = sigtimedwait(&ending_signals, &info, &interval);
         if (got == SIGINT || got == SIGTERM) break;
+        if (additions.look) additions.look();
         std::string unused;
         watch.look(false, unused);
     }

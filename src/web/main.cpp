@@ -7,11 +7,12 @@
 
 #include "companion/command.h"
 #include "web/live_display.h"
+#include "web/station_run.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     mv::CommandOutput output;
-    const int code = mv::run_companion(arguments, output, &mv::run_live_display);
+    const int code = mv::run_companion(arguments, output, &mv::run_live_display, &mv::run_station_service);
     // The notes on the files first, then what was done or the list itself.
     std::fwrite(output.err.data(), 1, output.err.size(), stderr);
     std::fflush(stderr);

@@ -518,6 +518,7 @@ private:
     }
 
     void check_journal() {
+        journal_settle();  // the writer is done with what the key wait handed it
         const std::string path = journal_path();
         if (path.empty() || !journal_problem().empty()) return;
         const std::optional<Bytes> bytes = bytes_of(path);

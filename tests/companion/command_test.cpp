@@ -201,3 +201,70 @@ TEST(LiveCommand, WrongCallsAreRefusedBeforeAnythingIsServed) {
 
 }  // namespace
 }  // namespace mv
+
+namespace mv {
+namespace {
+
+using test::rider;
+using test::save_with_participants;
+
+// What the stations' service was started with, by the last call of the stand-in below.
+StationOptions started_stations;
+int started_stations_count = 0;
+
+int stand_in_stations(const StationOptions& options, std::string&) {
+    started_stations = options;
+    ++started_stations_count;
+    return EXIT_DONE;
+}
+
+TEST(Command, StationsTakeTheirOptions) {
+    started_stations_count = 0;
+    CommandOutput output;
+    ASSERT_EQ(run_companion({"stationen", "w.dat", "--port", "9000", "--adresse", "0.0.0.0", "--blatt=b.html",
+                             "--neu", "--ohne", "reiten,schiessen"},
+                            output, nullptr, &stand_in_stations),
+              EXIT_DONE)
+        << output.err;
+    ASSERT_EQ(started_stations_count, 1);
+    EXPECT_EQ(started_stations.path, "w.dat");
+    EXPECT_EQ(started_stations.port, 9000);
+    EXPECT_EQ(started_stations.address, "0.0.0.0");
+    EXPECT_EQ(started_stations.sheet, "b.html");
+    EXPECT_TRUE(started_stations.renew);
+    EXPECT_TRUE(started_stations.without[DISCIPLINE_RIDING]);
+    EXPECT_TRUE(started_stations.without[DISCIPLINE_SHOOTING]);
+    EXPECT_FALSE(started_stations.without[DISCIPLINE_FENCING]);
+
+    ASSERT_EQ(run_companion({"stationen", "w.dat"}, output, nullptr, &stand_in_stations), EXIT_DONE);
+    EXPECT_EQ(started_stations.port, 8080);
+    EXPECT_EQ(started_stations.address, "127.0.0.1");
+    EXPECT_FALSE(started_stations.renew);
+
+    const std::vector<std::string> wrong[] = {
+        {"stationen", "w.dat", "--ohne", "kegeln"},   {"stationen", "w.dat", "--ohne", "reiten,"},
+        {"stationen", "w.dat", "--neu=ja"},           {"stationen", "w.dat", "--blatt"},
+        {"stationen", "w.dat", "--adresse", "halle"}, {"stationen", "w.dat", "--port", "80"},
+        {"stationen", "w.dat", "--wechsel", "5"},
+    };
+    for (const std::vector<std::string>& arguments : wrong) {
+        SCOPED_TRACE(arguments.back());
+        CommandOutput refused;
+        EXPECT_EQ(run_companion(arguments, refused, nullptr, &stand_in_stations), EXIT_WRONG_CALL);
+        EXPECT_NE(refused.err.find("malvetrin-daten stationen: "), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(started_stations_count, 2);
+
+    // The sheet never takes the place of a data file.
+    const ScratchDirectory dir;
+    save_with_participants({rider("Meier", "Jo", 'M', 'S', "SC", 900)}, dir / "wett.dat");
+    CommandOutput over_data;
+    EXPECT_EQ(run_companion({"stationen", dir / "wett.dat", "--blatt", dir / "wett.dat"}, over_data, nullptr,
+                            &stand_in_stations),
+              EXIT_FAILED);
+    EXPECT_NE(over_data.err.find("wird nicht überschrieben"), std::string::npos) << over_data.err;
+    EXPECT_EQ(started_stations_count, 2);
+}
+
+}  // namespace
+}  // namespace mv

@@ -96,7 +96,6 @@ TEST_F(StationConflicts, TheRunningDesksViewCountsWhenItIsNewerThanTheFile) {
 
     CommandOutput output;
     EXPECT_EQ(run_command({"stationen", dir / "fehlt.dat", "--widersprueche"}, output), EXIT_FAILED);
-    EXPECT_EQ(run_command({"stationen", data}, output), EXIT_WRONG_CALL);
 }
 
 }  // namespace

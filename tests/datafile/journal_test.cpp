@@ -1,6 +1,10 @@
 #include "datafile/journal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,6 +26,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 using Names = std::vector<std::string>;
+
+// The record as it stands, every path in it.
+std::string record_text() {
+    std::vector<unsigned char> bytes;
+    if (read_file((state_directory() + "/gerettet").c_str(), bytes, 1 << 20) != 0) return "";
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(JournalName, FollowsTheDataFileAndFitsTheLoadPrompt) {
     struct Case {
@@ -132,7 +143,47 @@ TEST_F(JournalTest, RecordKeepsAbsolutePathsOnceAndDropsFilesThatAreGone) {
     EXPECT_EQ(recorded_rescues(), Names{path_of("rettung1.dat")});
     EXPECT_EQ(forget_rescue(path_of("rettung1.dat")), 0);
     EXPECT_EQ(recorded_rescues(), Names{});
+}
+
+// The start drops the records of files that are gone, but not that of a journal being written
+// by a program that recorded it first: its file comes when its temporary file is flushed.
+TEST_F(JournalTest, TheStartDropsGoneFilesButNotThoseBeingWritten) {
+    write_file_bytes("da.dat", {'x'});
+    write_file_bytes(".kommt.jnl.AbC123", {'x'});
+    FileDescriptor writer(::open(".kommt.jnl.AbC123", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(writer.get(), LOCK_EX), 0);
+    for (const char* name : {"weg.dat", "kommt.jnl", "da.dat"}) EXPECT_EQ(record_rescue(path_of(name)), 0);
+    EXPECT_EQ(drop_gone_rescues(), 0);
+    EXPECT_EQ(parse_rescue_record(record_text()), (Names{path_of("kommt.jnl"), path_of("da.dat")}));
+    writer.close();
+    EXPECT_EQ(drop_gone_rescues(), 0);
+    EXPECT_EQ(parse_rescue_record(record_text()), Names{path_of("da.dat")});
     EXPECT_EQ(std::filesystem::status(state.folder()).permissions(), std::filesystem::perms::owner_all);
+}
+
+std::vector<ino_t> flushed_directories;
+int note_flushed_directory(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) flushed_directories.push_back(info.st_ino);
+    return ::fsync(fd);
+}
+
+// Every level of the state directory that is made is flushed into its parent, so that a power
+// cut after the first record keeps it.
+TEST_F(JournalTest, TheStateDirectoryMadeIsFlushedIntoItsParent) {
+    StateHome fresh(path_of("zustand/tief"));
+    std::filesystem::create_directory("zustand");
+    flushed_directories.clear();
+    file_sync_call = note_flushed_directory;
+    EXPECT_EQ(make_state_directory(), 0);
+    file_sync_call = ::fsync;
+    const auto inode = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_ino;
+    };
+    EXPECT_EQ(flushed_directories,
+              (std::vector<ino_t>{inode(path_of("zustand")), inode(path_of("zustand/tief"))}));
 }
 
 TEST_F(JournalTest, StateDirectoryThatCannotBeWrittenCostsOnlyTheRecord) {

@@ -27,7 +27,8 @@ def help_text(*arguments):
 
 
 def commands():
-    return re.findall(r"^  malvetrin-daten (\S+)", help_text(), re.M)
+    """The commands of the overview, each once (a command may have more than one call line)."""
+    return list(dict.fromkeys(re.findall(r"^  malvetrin-daten (\S+)", help_text(), re.M)))
 
 
 def options(command):

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -9,7 +11,9 @@
 #include <vector>
 
 #include "competition/competition_state.h"
+#include "competition/result_field.h"
 #include "entry/participant_table.h"
+#include "fields/field_format.h"
 #include "platform/code_page.h"
 #include "screen/headless.h"
 #include "screen_rows.h"
@@ -167,6 +171,47 @@ TEST_F(ResultsEntryTest, WarningScreenComesFirstAndWaitsForItsKey) {
     EXPECT_EQ(results_entry(), 13);
     EXPECT_EQ(row(1), row_with({{0, "    Eingabe der Ergebnisse "}}));
     EXPECT_FALSE(session.keys().keys_left());
+}
+
+}  // namespace
+}  // namespace mv
+
+namespace mv {
+namespace {
+
+// The stations read values by the widths and kinds of the result field rules; they are the
+// results table's own.
+TEST(ResultsTableTest, ResultFieldRulesAreTheTablesFields) {
+    Participant p{};
+    FieldDescriptor fields[MAX_FIELDS];
+    ASSERT_EQ(parse_field_format(RESULTS_TABLE_FORMAT,
+                                 {92, p.name, p.first_name, &p.swim_time, &p.shooting_rings, &p.fencing_wins,
+                                  &p.riding_points, &p.ride_time, p.horse, &p.run_time},
+                                 fields),
+              2 + RESULT_FIELD_COUNT);
+    for (int i = 0; i < RESULT_FIELD_COUNT; ++i) {
+        const ResultFieldRule& rule = result_field_rules[i];
+        SCOPED_TRACE(rule.name);
+        const FieldDescriptor& d = fields[2 + i];
+        EXPECT_EQ(d.width, rule.width);
+        const char type = rule.kind == FieldKind::time ? 'z' : rule.kind == FieldKind::number ? 'i' : 's';
+        EXPECT_EQ(d.type, type);
+        Participant probe{};
+        if (rule.kind != FieldKind::text) {
+            set_result_value(probe, rule.field, 4321);
+            EXPECT_EQ(result_value(probe, rule.field), 4321);
+        }
+        const auto* base = reinterpret_cast<const std::uint8_t*>(&p);
+        const auto offset = d.data - base;
+        if (rule.kind != FieldKind::text) {
+            // The rule's accessor reaches the table's own field.
+            const auto* written = reinterpret_cast<const std::uint8_t*>(&probe) + offset;
+            EXPECT_EQ(written[0], 4321 & 0xFF);
+            EXPECT_EQ(written[1], 4321 >> 8);
+        } else {
+            EXPECT_EQ(offset, offsetof(Participant, horse));
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,21 @@ ssize_t disk_full(int, const void*, std::size_t) {
 
 int no_hard_links(const char*, const char*) {
     errno = EPERM;
+    return -1;
+}
+
+bool is_directory(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
+int directory_flush_fails(int fd) {
+    if (!is_directory(fd)) return ::fsync(fd);
+    errno = EIO;
+    return -1;
+}
+int file_flush_fails(int fd) {
+    if (is_directory(fd)) return ::fsync(fd);
+    errno = EIO;
     return -1;
 }
 
@@ -97,6 +113,51 @@ TEST(FileIo, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(write_file_replacing("ordner", NEW, nullptr, error), WriteResult::cannot_create);
 }
 
+// A flush that fails is a write that fails: the file or the name may not survive a power cut.
+TEST(FileIo, AFailedFlushOfTheFileOrItsDirectoryIsAFailedWrite) {
+    struct Case {
+        const char* label;
+        SyncFunction sync;
+        Bytes replaced;  // what the name holds after the failed replacement
+    };
+    const Case cases[] = {{"the file's flush", file_flush_fails, OLD},
+                          {"the directory's flush", directory_flush_fails, NEW}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDirectory dir;
+        write_file_bytes("w.dat", OLD);
+        file_sync_call = c.sync;
+        int error = 0;
+        EXPECT_EQ(write_file_replacing("w.dat", NEW, "w.bak", error), WriteResult::write_failed);
+        EXPECT_EQ(error, EIO);
+        EXPECT_EQ(read_file_bytes("w.dat"), c.replaced);
+        error = 0;
+        EXPECT_EQ(write_new_file("n.dat", NEW, error), WriteResult::write_failed);
+        EXPECT_EQ(error, EIO);
+        EXPECT_FALSE(std::filesystem::exists("n.dat")) << "a new name that may not stay goes again";
+        file_sync_call = ::fsync;
+        for (const std::string& name : directory_names()) EXPECT_NE(name[0], '.') << name;
+    }
+}
+
+// The old file is given up only when its copy stands: a copy that cannot be made leaves the
+// name, the old file and the old copy as they were.
+TEST(FileIo, ABackupThatCannotBeMadeStopsTheReplacement) {
+    for (bool hard_links : {true, false}) {
+        SCOPED_TRACE(hard_links ? "hard links" : "no hard links");
+        TempDirectory dir;
+        file_link_call = hard_links ? ::link : no_hard_links;
+        write_file_bytes("w.dat", OLD);
+        std::filesystem::create_directories("w.bak/inhalt");  // no file can take its name
+        int error = 0;
+        EXPECT_EQ(write_file_replacing("w.dat", NEW, "w.bak", error), WriteResult::backup_failed);
+        EXPECT_NE(error, 0);
+        EXPECT_EQ(read_file_bytes("w.dat"), OLD);
+        EXPECT_EQ(directory_names(), (std::vector<std::string>{"w.bak", "w.dat"}));
+        file_link_call = ::link;
+    }
+}
+
 TEST(FileIo, ANewFileNeverReplacesOne) {
     TempDirectory dir;
     int error = 0;
@@ -117,6 +178,39 @@ TEST(FileIo, RemovesOnlyTheTemporariesOfStoppedReplacements) {
     remove_stale_temporaries("w.dat");
     EXPECT_EQ(directory_names(), (std::vector<std::string>{".w.dat.Verz01", ".w.dat.a-b2c3", ".w.dat.abc",
                                                            ".x.dat.a1B2c3", "w.dat"}));
+}
+
+bool any_name(const char*) { return true; }
+bool begins_with_d(int fd) {
+    char first = 0;
+    return read_up_to(fd, &first, 1) == 1 && first == 'd';
+}
+
+// In a whole directory, as at the start: only a regular file with one link that no running
+// program holds and whose content is the kind wanted goes. A link, a pipe or a directory under
+// a temporary's name never goes, nor what it points to.
+TEST(FileIo, StaleTemporariesOfADirectoryGoOnlyWhenNobodyHoldsThem) {
+    TempDirectory dir;
+    write_file_bytes("ziel.dat", {'d'});
+    for (const char* name : {".a.dat.Stale1", ".b.dat.Held01", ".c.dat.Other1", ".d.dat.Linked"})
+        write_file_bytes(name, {'d'});
+    write_file_bytes(".c.dat.Other1", {'x'});
+    ASSERT_EQ(::link(".d.dat.Linked", "zweiter.dat"), 0);
+    ASSERT_EQ(::symlink("ziel.dat", ".e.dat.Symlnk"), 0);
+    ASSERT_EQ(::mkfifo(".f.dat.Pipe01", 0600), 0);
+    std::filesystem::create_directory(".g.dat.Verz01");
+    FileDescriptor writer(::open(".b.dat.Held01", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(writer.get(), LOCK_EX | LOCK_NB), 0);  // a save under way in a program
+
+    remove_stale_temporaries_in("", any_name, begins_with_d);
+    EXPECT_EQ(directory_names(),
+              (std::vector<std::string>{".b.dat.Held01", ".c.dat.Other1", ".d.dat.Linked", ".e.dat.Symlnk",
+                                        ".f.dat.Pipe01", ".g.dat.Verz01", "ziel.dat", "zweiter.dat"}));
+    EXPECT_EQ(read_file_bytes("ziel.dat"), Bytes{'d'});
+    writer.close();  // the program ended
+    remove_stale_temporaries_in("", any_name, begins_with_d);
+    EXPECT_FALSE(std::filesystem::exists(".b.dat.Held01"));
+    EXPECT_TRUE(std::filesystem::is_symlink(".e.dat.Symlnk"));
 }
 
 // A whole file is read as it is, never past the limit, and its buffer holds what the file

@@ -32,6 +32,7 @@ namespace mv::test {
 
 void reset_program_state() {
     file_write_call = ::write;
+    file_sync_call = ::fsync;
     file_link_call = ::link;
     replace_step_call = nullptr;
     set_disk_error_question(nullptr);
@@ -52,9 +53,9 @@ void reset_program_state() {
 #endif
 #if MV_TEST_HAS_FILEMENU
     stop_journal();
+    release_held_file();
     stop_inbox();
     set_inbox_news_shower(nullptr);
-    release_held_file();
 #endif
 #if MV_TEST_HAS_OUTPUT
     reset_output_channel();
