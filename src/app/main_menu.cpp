@@ -236,6 +236,8 @@ void delete_results() {
     if (read_key() != 'L') return;
 
     competition.data_file_name[0] = '\0';
+    // A competition without a file: the stations' results of the old one no longer come in.
+    stop_inbox();
     for (int i = 0; i < table_count(); ++i) {
         Participant& p = participant(i);
         // The best time takes the larger of the two values.

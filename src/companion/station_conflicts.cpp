@@ -111,8 +111,8 @@ std::string unmatched_line(const OpenEntry& open) {
 }  // namespace
 
 int list_station_conflicts(const std::string& data_path, std::string& out, std::string& err) {
-    std::string error;
     Competition c;
+    std::string error;
     if (load_competition(data_path, c, error) != 0) {
         err += printable(error) + "\n";
         return EXIT_FAILED;

@@ -83,9 +83,11 @@ std::size_t code_points(std::string_view text) {
     return count;
 }
 
-// A decimal integer from lowest to highest, written without a plus sign or leading zeros.
+// A decimal integer from lowest to highest, written as the writer writes it: without a plus
+// sign, leading zeros or a minus before a zero.
 bool read_integer(std::string_view text, std::int64_t lowest, std::int64_t highest, std::int64_t& value) {
     const std::size_t digits_at = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (digits_at == 1 && (lowest >= 0 || text == "-0")) return false;
     if (text.size() == digits_at || text.size() > digits_at + 10) return false;
     if (text[digits_at] == '0' && text.size() > digits_at + 1) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -314,9 +316,16 @@ int read_inbox(const char* path, std::int64_t offset, InboxRead& read) {
         for (InboxEntry& e : part.entries) read.entries.push_back(std::move(e));
         for (InboxBout& b : part.bouts) read.bouts.push_back(std::move(b));
         read.skipped += part.skipped;
-        // A piece that holds no line feed ends in a line still being written (or a line longer
-        // than any the service writes): the read stops before it.
-        if (part.end == at) break;
+        if (part.end == at) {
+            // A line still being written: the read stops before it.
+            if (static_cast<std::size_t>(got) < READ_PIECE) break;
+            // A whole piece without a line feed is no line the service writes: skipped, so that
+            // what follows it is read.
+            ++read.skipped;
+            at += got;
+            read.end = at;
+            continue;
+        }
         at = part.end;
         read.end = at;
     }

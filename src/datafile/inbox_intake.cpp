@@ -1,6 +1,8 @@
 #include "datafile/inbox_intake.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "competition/category.h"
@@ -149,6 +151,11 @@ Intake take_in_entry(Competition& c, const InboxEntry& entry, const void* editin
     if (index == -1) return Intake::not_found;
     if (index < 0) return Intake::found_twice;
     Participant& p = c.participants[static_cast<std::size_t>(index)];
+    // A name, first name, sex or group being typed may fit by chance, half typed: the entry
+    // waits until the field is left and is then judged again.
+    const auto record = reinterpret_cast<std::uintptr_t>(&p);
+    const auto typed_in = reinterpret_cast<std::uintptr_t>(editing);
+    if (typed_in >= record && typed_in <= record + offsetof(Participant, group)) return Intake::not_found;
     desk = desk_value(p, entry.field);
     const DeskValue station = station_value(entry);
     // The field editor stores what is typed when the field is left: a value put in now would be

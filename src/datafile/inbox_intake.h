@@ -55,7 +55,9 @@ DeskValue station_value(const InboxEntry& entry);
 bool is_empty_value(const DeskValue& value);
 
 // Judges one entry and applies it where it may. editing is the value address of the field the
-// user is in (nullptr for none); desk receives the field's value before (for a conflict).
+// user is in (nullptr for none); desk receives the field's value before (for a conflict). While
+// the user types in the participant's name, first name, sex or group, the entry counts as one
+// whose participant is not found: it is judged again once the field is left.
 Intake take_in_entry(Competition& c, const InboxEntry& entry, const void* editing, DeskValue& desk);
 
 // What looking again at the open entries did.

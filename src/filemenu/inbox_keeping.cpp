@@ -78,6 +78,32 @@ void show_changes(bool values_changed) {
 
 const char* plural(int count, const char* one, const char* more) { return count == 1 ? one : more; }
 
+// Twice a second: the open entries looked at again, and what the stations sent since.
+void look_at_inbox(std::int64_t now_ms, const void* editing, bool& changed, bool& values_changed) {
+    keeping.next_look_ms = now_ms + LOOK_INTERVAL_MS;
+    if (!keeping.book.open.empty()) {
+        // A participant renamed in the entry screen may now fit an entry kept for want of one.
+        const Review review = review_open_entries(competition, keeping.book.open, editing, {});
+        keeping.book.taken_in += review.taken_in;
+        values_changed = review.taken_in > 0;
+        changed = changed || review.settled > 0 || review.taken_in > 0;
+    }
+    struct stat info {};
+    const bool inbox_there = ::stat(keeping.inbox_path.c_str(), &info) == 0;
+    if (!inbox_there) keeping.next_look_ms = now_ms + LOOK_FOR_INBOX_MS;
+    if (inbox_there && info.st_size != keeping.book.taken) {
+        if (info.st_size < keeping.book.taken) keeping.book = InboxBook{};  // another inbox
+        InboxRead read;
+        if (read_inbox(keeping.inbox_path.c_str(), keeping.book.taken, read) == 0) {
+            if (keeping.book.first_line == 0)
+                keeping.book.first_line = inbox_first_line(keeping.inbox_path.c_str());
+            const IntakeCounts counts = take_in_read(competition, keeping.book, read, editing);
+            values_changed = values_changed || counts.applied > 0;
+            changed = changed || counts.book_changed;
+        }
+    }
+}
+
 }  // namespace
 
 void inbox_after_load(const char* name) {
@@ -128,29 +154,7 @@ std::int64_t keep_inbox(std::int64_t now_ms) {
     if (!typed.empty() && !keeping.book.open.empty()) {
         changed = review_open_entries(competition, keeping.book.open, editing, typed).settled > 0;
     }
-    if (now_ms < keeping.next_look_ms) return keeping.next_look_ms;
-    keeping.next_look_ms = now_ms + LOOK_INTERVAL_MS;
-    if (!keeping.book.open.empty()) {
-        // A participant renamed in the entry screen may now fit an entry kept for want of one.
-        const Review review = review_open_entries(competition, keeping.book.open, editing, {});
-        keeping.book.taken_in += review.taken_in;
-        values_changed = review.taken_in > 0;
-        changed = changed || review.settled > 0 || review.taken_in > 0;
-    }
-    struct stat info {};
-    const bool inbox_there = ::stat(keeping.inbox_path.c_str(), &info) == 0;
-    if (!inbox_there) keeping.next_look_ms = now_ms + LOOK_FOR_INBOX_MS;
-    if (inbox_there && info.st_size != keeping.book.taken) {
-        if (info.st_size < keeping.book.taken) keeping.book = InboxBook{};  // another inbox
-        InboxRead read;
-        if (read_inbox(keeping.inbox_path.c_str(), keeping.book.taken, read) == 0) {
-            if (keeping.book.first_line == 0)
-                keeping.book.first_line = inbox_first_line(keeping.inbox_path.c_str());
-            const IntakeCounts counts = take_in_read(competition, keeping.book, read, editing);
-            values_changed = values_changed || counts.applied > 0;
-            changed = changed || counts.book_changed;
-        }
-    }
+    if (now_ms >= keeping.next_look_ms) look_at_inbox(now_ms, editing, changed, values_changed);
     if (changed) {
         write_view();
         show_changes(values_changed);

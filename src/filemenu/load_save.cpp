@@ -199,6 +199,7 @@ int load_data() {
     } else {
         journal_after_load(name);
     }
+    // The stations' inbox of the data file, also when a journal kept for it was loaded.
     inbox_after_load(competition.data_file_name);
     return 0;
 }
@@ -242,9 +243,9 @@ int save_data() {
         case WriteResult::ok:
             name_competition(name);
             journal_after_save(name);
+            inbox_after_save(name);
             // The saved file is a new one under the name: the lock goes to it.
             (void)held_file.take(name, holder);
-            inbox_after_save(name);
             return 0;
         case WriteResult::cannot_create:
             start_own_line();

@@ -131,6 +131,8 @@ TEST(InboxCodec, LinesThatAreNoEntryAreSkipped) {
         {"negative rings", line_of(head + "schiessen\t::1\t5\tMeier\tAnna\tringe\t-3")},
         {"rings beyond the field", line_of(head + "schiessen\t::1\t5\tMeier\tAnna\tringe\t40000")},
         {"leading zero", line_of(head + "schiessen\t::1\t5\tMeier\tAnna\tringe\t0170")},
+        {"minus zero", line_of(head + "reiten\t::1\t5\tMeier\tAnna\treitpunkte\t-0")},
+        {"plus sign", line_of(head + "schiessen\t::1\t5\tMeier\tAnna\tringe\t+170")},
         {"horse too long", line_of(head + "reiten\t::1\t5\tMeier\tAnna\tpferd\tRosinante")},
         {"control character", line_of(head + "reiten\t::1\t5\tMei\ber\tAnna\tpferd\tFuchs")},
         {"carriage return", line_of(good) + "\r"},
@@ -196,6 +198,21 @@ TEST(InboxCodec, AppendClosesAHalfLineAndTheReadSkipsIt) {
     ASSERT_EQ(last.entries.size(), 1u);
     EXPECT_EQ(last.entries[0].name, "Ernst");
     EXPECT_EQ(last.skipped, 1);
+}
+
+TEST(InboxCodec, LinesOfAnyLengthAreReadPastAndWhatFollowsThemIsRead) {
+    TempDirectory dir;
+    const std::string first = entry_line(swim_entry("Aal", 100));
+    // Lines that span the pieces of a read, and a run of rubbish longer than a piece.
+    std::string bytes;
+    for (int i = 0; i < 2000; ++i) bytes += first;
+    bytes += std::string(200'000, 'x') + "\n" + entry_line(swim_entry("Bär", 200));
+    append_bytes("wett.ein", bytes);
+    InboxRead read;
+    ASSERT_EQ(read_inbox("wett.ein", 0, read), 0);
+    ASSERT_EQ(read.entries.size(), 2001u);
+    EXPECT_EQ(read.entries.back().name, "Bär");
+    EXPECT_EQ(read.end, static_cast<std::int64_t>(bytes.size()));
 }
 
 TEST(InboxCodec, AMissingInboxIsEmptyAndAShorterOneIsAnother) {
