@@ -192,6 +192,8 @@ std::string with_checksum(std::string body) {
     return body;
 }
 
+}  // namespace
+
 const char* bout_result_word(BoutResult result) {
     switch (result) {
         case BoutResult::first_won:
@@ -205,8 +207,6 @@ const char* bout_result_word(BoutResult result) {
     }
     return "-";
 }
-
-}  // namespace
 
 const char* inbox_field_word(InboxField field) { return info_of(field).word; }
 

@@ -59,6 +59,8 @@ struct InboxEntry {
 
 // The result of one bout of a fencing pairing.
 enum class BoutResult : std::uint8_t { first_won, second_won, double_defeat, withdrawn };
+// A bout's result as its line writes it: A, B, doppel, or - for a bout taken back.
+const char* bout_result_word(BoutResult result);
 
 struct InboxBout {
     std::int64_t offset = 0;

@@ -67,20 +67,6 @@ int bouts_per_pairing(const Competition& contest, Category category) {
     return std::clamp(bouts, 1, MOST_BOUTS_PER_PAIRING);
 }
 
-const char* bout_result_word(BoutResult result) {
-    switch (result) {
-        case BoutResult::first_won:
-            return "A";
-        case BoutResult::second_won:
-            return "B";
-        case BoutResult::double_defeat:
-            return "doppel";
-        case BoutResult::withdrawn:
-            break;
-    }
-    return "-";
-}
-
 bool bout_result_of_word(const std::string& word, BoutResult& result) {
     for (const BoutResult r :
          {BoutResult::first_won, BoutResult::second_won, BoutResult::double_defeat, BoutResult::withdrawn}) {

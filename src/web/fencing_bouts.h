@@ -44,9 +44,7 @@ std::vector<int> rows_with_names(const Competition& contest, Category category, 
 inline constexpr int MOST_BOUTS_PER_PAIRING = 9;
 int bouts_per_pairing(const Competition& contest, Category category);
 
-// The word of a result in a form (as in the inbox: A, B, doppel, -), and back; false for an
-// unknown word.
-const char* bout_result_word(BoutResult result);
+// The result of a form's word (as in the inbox: A, B, doppel, -); false for an unknown word.
 bool bout_result_of_word(const std::string& word, BoutResult& result);
 
 // One fencer's count among the fencers of the category.
