@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "competition/time_value.h"
+#include "datafile/tab_fields.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 
@@ -54,17 +55,6 @@ std::string checksum_text(std::string_view body) {
     char text[16];
     std::snprintf(text, sizeof text, "*%08x", static_cast<unsigned>(crc32_of(body.data(), body.size())));
     return text;
-}
-
-std::vector<std::string_view> split_tabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
 }
 
 // Valid UTF-8 without a control character but the tabs between the fields.
@@ -137,7 +127,7 @@ std::vector<std::string_view> checked_fields(std::string_view line) {
     const std::string_view body = line.substr(0, last_tab);
     if (line.substr(last_tab + 1) != checksum_text(body)) return {};
     if (!is_clean_text(body)) return {};
-    std::vector<std::string_view> fields = split_tabs(body);
+    std::vector<std::string_view> fields = tab_fields(body);
     const std::size_t wanted = fields[0] == "E1" ? ENTRY_FIELDS - 1 : fields[0] == "B1" ? BOUT_FIELDS - 1 : 0;
     if (fields.size() != wanted) return {};
     return fields;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "datafile/tab_fields.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 
@@ -52,17 +53,6 @@ bool read_number(std::string_view text, Int& value, int base = 10) {
     return error == std::errc{} && end == text.data() + text.size();
 }
 
-std::vector<std::string_view> fields_of(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
-
 void keep(InboxBook& book, IntakeCounts& counts, const InboxEntry& entry, Intake why, const DeskValue& desk) {
     OpenEntry open;
     open.entry = entry;
@@ -106,7 +96,7 @@ bool parse_book(std::string_view text, InboxBook& book, std::vector<KeptEntry>& 
             heading = true;
             continue;
         }
-        const std::vector<std::string_view> f = fields_of(line);
+        const std::vector<std::string_view> f = tab_fields(line);
         if (f[0] == "stand" && f.size() == 4) {
             state = read_number(f[1], book.first_line, 16) && read_number(f[2], book.taken) &&
                     read_number(f[3], book.taken_in) && book.taken >= 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "datafile/tab_fields.h"
 #include "platform/code_page.h"
 
 namespace mv {
@@ -36,18 +37,6 @@ bool field_of_glyphs(std::string_view text, char (&field)[N]) {
         field[length++] = static_cast<char>(static_cast<unsigned char>(code));
     }
     return true;
-}
-
-std::vector<std::string_view> fields_of(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(
-            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
 }
 
 template <typename Number>
@@ -196,7 +185,7 @@ int decode_releases(std::string_view text, Releases& releases, int& bad_line) {
         ++line_number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string_view> fields = fields_of(line);
+        const std::vector<std::string_view> fields = tab_fields(line);
         bool good = false;
         if (fields[0] == "F") {
             CategoryRelease release;
