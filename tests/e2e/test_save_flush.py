@@ -14,7 +14,6 @@ Usage: test_save_flush.py PATH_TO_MALVETRIN
 
 import os
 import re
-import shlex
 import shutil
 import sys
 import tempfile
@@ -25,7 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from data_file_writer import Participant, data_file  # noqa: E402
 from test_journal import read_competition  # noqa: E402
 from test_save_killed import strace_works  # noqa: E402
-from tmux_driver import ESC_PAUSE, TmuxSession, Typist, highlighted_rows, load_data_file, press  # noqa: E402
+from tmux_driver import (ESC_PAUSE, TmuxSession, Typist, highlighted_rows, load_data_file, press,  # noqa: E402
+                         save_over_offered_file, traced_start_script)
 
 BINARY = None
 CALLS = ["openat", "write", "fsync", "fdatasync", "link", "linkat", "rename", "renameat", "renameat2"]
@@ -50,12 +50,7 @@ class SaveFlushInTerminal(unittest.TestCase):
         return path
 
     def traced(self, options):
-        script = os.path.join(self.scratch, "traced-%d.sh" % len(os.listdir(self.scratch)))
-        with open(script, "w") as f:
-            f.write("#!/bin/sh\nexec strace -f -qq %s %s\n" % (" ".join(shlex.quote(o) for o in options),
-                                                              shlex.quote(os.path.abspath(BINARY))))
-        os.chmod(script, 0o755)
-        return script
+        return traced_start_script(self.scratch, BINARY, ["-f", "-qq"] + options)
 
     def type_and_save(self, binary, workdir):
         """Loads wett.dat, types a swimming time (written to the journal), and saves over
@@ -76,14 +71,7 @@ class SaveFlushInTerminal(unittest.TestCase):
         session.send_keys("Escape")
         session.wait_for_text("Malvetrin", row=1)
         session.wait_until(lambda: highlighted_rows(session) == [6], what="the file menu item")
-        press(session, "Enter")
-        session.wait_for_text("Dateiverwaltung", row=1)
-        session.wait_until(lambda: highlighted_rows(session) == [10], what="the save item")
-        press(session, "Enter")
-        session.wait_for_text("Bitte den Dateinamen eingeben :")
-        press(session, "Enter")
-        session.wait_for_text("Eine Datei dieses Namens existiert schon")
-        press(session, "Enter")
+        save_over_offered_file(session)
         return session
 
     def save_calls(self):

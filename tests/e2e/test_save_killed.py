@@ -11,7 +11,6 @@ Usage: test_save_killed.py PATH_TO_MALVETRIN
 
 import os
 import re
-import shlex
 import shutil
 import struct
 import subprocess
@@ -21,7 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_data_file import type_text  # noqa: E402
-from tmux_driver import TmuxSession, highlighted_rows  # noqa: E402
+from tmux_driver import TmuxSession, highlighted_rows, traced_start_script  # noqa: E402
 
 BINARY = None
 # The calls that change what the directory holds, once the temporary file is open.
@@ -69,12 +68,7 @@ class SaveKilledInTerminal(unittest.TestCase):
 
     def traced(self, options):
         """A start script that runs the program under strace with the options."""
-        script = os.path.join(self.scratch, "traced-%d.sh" % len(os.listdir(self.scratch)))
-        with open(script, "w") as f:
-            f.write("#!/bin/sh\nexec strace -qq %s %s\n" % (" ".join(shlex.quote(o) for o in options),
-                                                           shlex.quote(os.path.abspath(BINARY))))
-        os.chmod(script, 0o755)
-        return script
+        return traced_start_script(self.scratch, BINARY, ["-qq"] + options)
 
     def save_wett_dat(self, binary, workdir):
         """Starts the program and saves over wett.dat, answering the notice; the session."""

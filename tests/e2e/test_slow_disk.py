@@ -9,7 +9,6 @@ Usage: test_slow_disk.py PATH_TO_MALVETRIN
 """
 
 import os
-import shlex
 import shutil
 import sys
 import tempfile
@@ -20,7 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from data_file_writer import Participant, data_file  # noqa: E402
 from test_journal import read_competition, result_fields  # noqa: E402
 from test_save_killed import strace_works  # noqa: E402
-from tmux_driver import ESC_PAUSE, TmuxSession, highlighted_rows, load_data_file, press  # noqa: E402
+from tmux_driver import (ESC_PAUSE, TmuxSession, highlighted_rows, load_data_file, press,  # noqa: E402
+                         save_over_offered_file, traced_start_script)
 
 BINARY = None
 PARTICIPANTS = 2  # 7 result fields each
@@ -42,14 +42,9 @@ class SlowDiskInTerminal(unittest.TestCase):
 
     def traced(self, delay_us):
         """A start script that runs the program with every flush delayed (in microseconds)."""
-        script = os.path.join(self.scratch, "slow-%d.sh" % delay_us)
-        options = ["-f", "-qq", "--seccomp-bpf", "-o", "/dev/null", "-e", "trace=fsync,fdatasync",
-                   "-e", "inject=fsync,fdatasync:delay_enter=%d" % delay_us]
-        with open(script, "w") as f:
-            f.write("#!/bin/sh\nexec strace %s %s\n" % (" ".join(shlex.quote(o) for o in options),
-                                                       shlex.quote(os.path.abspath(BINARY))))
-        os.chmod(script, 0o755)
-        return script
+        return traced_start_script(self.scratch, BINARY,
+                                   ["-f", "-qq", "--seccomp-bpf", "-o", "/dev/null", "-e", "trace=fsync,fdatasync",
+                                    "-e", "inject=fsync,fdatasync:delay_enter=%d" % delay_us])
 
     def state(self, session):
         """The screen with its attributes and the cursor, in one call to tmux."""
@@ -112,14 +107,7 @@ class SlowDiskInTerminal(unittest.TestCase):
             time.sleep(ESC_PAUSE)
         session.wait_for_text("Malvetrin", row=1)
         session.wait_until(lambda: highlighted_rows(session) == [6], what="the file menu item")
-        press(session, "Enter")
-        session.wait_for_text("Dateiverwaltung", row=1)
-        session.wait_until(lambda: highlighted_rows(session) == [10], what="the save item")
-        press(session, "Enter")
-        session.wait_for_text("Bitte den Dateinamen eingeben :")
-        press(session, "Enter")
-        session.wait_for_text("Eine Datei dieses Namens existiert schon")
-        press(session, "Enter")
+        save_over_offered_file(session)
         session.wait_until(lambda: highlighted_rows(session) == [16], what="the file menu after the save")
         _, count, records = read_competition(os.path.join(workdir, "wett.dat"))
         self.assertEqual(count, PARTICIPANTS)

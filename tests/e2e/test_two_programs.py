@@ -20,7 +20,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from data_file_writer import Participant, data_file  # noqa: E402
-from tmux_driver import ESC_PAUSE, TmuxSession, Typist, highlighted_rows, load_data_file, press, type_text  # noqa: E402
+from tmux_driver import (ESC_PAUSE, TmuxSession, Typist, highlighted_rows, load_data_file, press,
+                         save_over_offered_file, type_text)  # noqa: E402
 
 BINARY = None
 IN_USE = "Die Datei wird schon in einem anderen Fenster bearbeitet (Prozess %d)"
@@ -128,14 +129,7 @@ class TwoPrograms(unittest.TestCase):
         s.wait_for_text("  Datei : wett.dat", row=3)
         press(s, "Up")
         s.wait_until(lambda: highlighted_rows(s) == [6], what="the file menu item")
-        press(s, "Enter")
-        s.wait_for_text("Dateiverwaltung", row=1)
-        s.wait_until(lambda: highlighted_rows(s) == [10], what="the save item")
-        press(s, "Enter")
-        s.wait_for_text(" >wett.dat")
-        press(s, "Enter")
-        s.wait_for_text("Eine Datei dieses Namens existiert schon")
-        press(s, "Enter")
+        save_over_offered_file(s, offered="wett.dat")
         s.wait_until(lambda: highlighted_rows(s) == [16], what="the file menu after saving")
         self.assertEqual(sorted(os.listdir(self.workdir)), ["wett.bak", "wett.dat"])
         self.assertEqual(title_of(self.path("wett.dat")), "AbendX")

@@ -370,6 +370,33 @@ def load_data_file(session, name, timeout=None):
                        what="the main menu after loading")
 
 
+def save_over_offered_file(session, offered=None, timeout=None):
+    """From the main menu with its file menu item highlighted: saves under the name the prompt
+    offers (which must be offered, where given) over the file of that name and answers its notice;
+    what the save says comes next."""
+    press(session, "Enter")
+    session.wait_for_text("Dateiverwaltung", row=1, timeout=timeout)
+    session.wait_until(lambda: highlighted_rows(session) == [10], timeout=timeout, what="the save item")
+    press(session, "Enter")
+    session.wait_for_text("Bitte den Dateinamen eingeben :", timeout=timeout)
+    if offered is not None:
+        session.wait_for_text(" >" + offered, timeout=timeout)
+    press(session, "Enter")
+    session.wait_for_text("Eine Datei dieses Namens existiert schon", timeout=timeout)
+    press(session, "Enter")
+
+
+def traced_start_script(directory, binary, strace_options):
+    """A start script in directory that runs binary under strace with the options, for a
+    TmuxSession; a new file each time."""
+    script = os.path.join(directory, "traced-%s.sh" % uuid.uuid4().hex[:8])
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\nexec strace %s %s\n" % (" ".join(shlex.quote(o) for o in strace_options),
+                                                   shlex.quote(os.path.abspath(binary))))
+    os.chmod(script, 0o755)
+    return script
+
+
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
