@@ -11,6 +11,7 @@
 #include "companion/companion_support.h"
 #include "datafile/inbox.h"
 #include "datafile/inbox_book.h"
+#include "support/inbox_entries.h"
 
 namespace mv {
 namespace {
@@ -22,16 +23,7 @@ using test::run_command;
 using test::ScratchDirectory;
 
 InboxEntry sent(const char* name, const char* first_name, InboxField field, std::int32_t number) {
-    InboxEntry e;
-    e.time = "2026-06-13T10:15:00";
-    e.station = station_of_field(field);
-    e.address = "192.168.1.20";
-    e.category = 11;
-    e.name = name;
-    e.first_name = first_name;
-    e.field = field;
-    e.number = number;
-    return e;
+    return test::station_entry(name, first_name, field, number, 11);
 }
 
 class StationConflicts : public ::testing::Test {

@@ -8,22 +8,14 @@
 #include <fstream>
 #include <string>
 
+#include "support/inbox_entries.h"
 #include "support/temp_directory.h"
 
 namespace mv {
 namespace {
 
 InboxEntry swim_entry(const char* name, std::int32_t hundredths) {
-    InboxEntry e;
-    e.time = "2026-06-13T10:15:00";
-    e.station = "schwimmen";
-    e.address = "192.168.1.20";
-    e.category = 5;
-    e.name = name;
-    e.first_name = "Jörg";
-    e.field = InboxField::swim_time;
-    e.number = hundredths;
-    return e;
+    return test::station_entry(name, "Jörg", InboxField::swim_time, hundredths, 5);
 }
 
 // A line as the service would write it, with its checksum worked out here.

@@ -16,6 +16,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "support/data_file_builder.h"
+#include "support/inbox_entries.h"
 #include "support/temp_directory.h"
 
 namespace mv {
@@ -28,15 +29,7 @@ constexpr int SWIM_COLUMN = 11;
 constexpr int RUN_COLUMN = 20;
 
 InboxEntry sent(const char* name, InboxField field, std::int32_t hundredths) {
-    InboxEntry e;
-    e.time = "2026-06-13T10:15:00";
-    e.station = station_of_field(field);
-    e.address = "192.168.1.20";
-    e.category = 11;
-    e.name = name;
-    e.field = field;
-    e.number = hundredths;
-    return e;
+    return test::station_entry(name, "", field, hundredths, 11);
 }
 
 class InboxKeepingTest : public ::testing::Test {

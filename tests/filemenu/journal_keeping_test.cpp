@@ -27,6 +27,7 @@
 #include "screen/headless.h"
 #include "screen/keyboard.h"
 #include "support/data_file_builder.h"
+#include "support/flush_faults.h"
 #include "support/journal_bytes.h"
 #include "support/screen_search.h"
 #include "support/temp_directory.h"
@@ -50,20 +51,8 @@ ssize_t disk_full(int, const void*, std::size_t) {
     return -1;
 }
 
-bool is_directory(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-}
-int directory_flush_fails(int fd) {
-    if (!is_directory(fd)) return ::fsync(fd);
-    errno = EIO;
-    return -1;
-}
-int file_flush_fails(int fd) {
-    if (is_directory(fd)) return ::fsync(fd);
-    errno = EIO;
-    return -1;
-}
+using test::directory_flush_fails;
+using test::file_flush_fails;
 // A USB stick that takes its time over every flush.
 constexpr auto SLOW_FLUSH = std::chrono::milliseconds(300);
 int slow_flush(int fd) {

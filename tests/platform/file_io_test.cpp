@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/flush_faults.h"
 #include "support/temp_directory.h"
 
 namespace mv {
@@ -37,20 +38,8 @@ int no_hard_links(const char*, const char*) {
     return -1;
 }
 
-bool is_directory(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-}
-int directory_flush_fails(int fd) {
-    if (!is_directory(fd)) return ::fsync(fd);
-    errno = EIO;
-    return -1;
-}
-int file_flush_fails(int fd) {
-    if (is_directory(fd)) return ::fsync(fd);
-    errno = EIO;
-    return -1;
-}
+using test::directory_flush_fails;
+using test::file_flush_fails;
 
 TEST(FileIo, ReadsWholeFilesUpToTheLimitAndWindowsAtAnOffset) {
     TempDirectory dir;
