@@ -522,15 +522,13 @@ public:
     int display(const Command& command, const Arguments& args) {
         LiveOptions options;
         options.path = args.files[0];
-        if (!args.port.empty() &&
-            number_option(command, "--port", args.port, 1024, 65535, options.port) != EXIT_DONE)
+        if (network_options(command, args, options.port, options.address) != EXIT_DONE)
             return EXIT_WRONG_CALL;
         if (!args.change.empty() &&
             number_option(command, "--wechsel", args.change, 3, 600, options.change_seconds) != EXIT_DONE)
             return EXIT_WRONG_CALL;
         if (parse_counting(command, "--mannschaft", args.counting, 0, options.team_size) != EXIT_DONE)
             return EXIT_WRONG_CALL;
-        if (address_option(command, args.address, options.address) != EXIT_DONE) return EXIT_WRONG_CALL;
         options.directory = args.directory;
         options.journal = args.following;
         speak_at_once(options);
@@ -539,6 +537,13 @@ public:
             return failed(std::string(PROGRAM) + " anzeige: " + error);
         }
         return EXIT_DONE;
+    }
+
+    // --port N and --adresse A of a service on the network, each kept where it is given.
+    int network_options(const Command& command, const Arguments& args, int& port, std::string& address) {
+        if (!args.port.empty() && number_option(command, "--port", args.port, 1024, 65535, port) != EXIT_DONE)
+            return EXIT_WRONG_CALL;
+        return address_option(command, args.address, address);
     }
 
     // --adresse A: an IP address (kept in address), or nothing given.
@@ -557,10 +562,8 @@ public:
     int stations(const Command& command, const Arguments& args) {
         StationOptions options;
         options.path = args.files[0];
-        if (!args.port.empty() &&
-            number_option(command, "--port", args.port, 1024, 65535, options.port) != EXIT_DONE)
+        if (network_options(command, args, options.port, options.address) != EXIT_DONE)
             return EXIT_WRONG_CALL;
-        if (address_option(command, args.address, options.address) != EXIT_DONE) return EXIT_WRONG_CALL;
         // --ohne schwimmen,reiten: the station words, in the order of the disciplines.
         static const char* const words[DISCIPLINE_COUNT] = {"schwimmen", "fechten", "schiessen", "reiten",
                                                             "laufen"};
